@@ -12,7 +12,9 @@
 
 #include "plataforma/gtk/aparencia_gtk.hpp"
 #include "plataforma/x11/material_x11.hpp"
+#include "plataforma/x11/raiz_gdk.hpp"
 // Last: Xlib's macros (Status) clash with the project's names.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #undef Status
@@ -81,6 +83,53 @@ TEST(ComposicaoX11, MaterialSegueOGerenciadorQueChegaESai) {
     EXPECT_TRUE(girar_ate([&] { return mudancas.load() >= 3; }));
     EXPECT_TRUE(material->aplicar(true));
     encerrar(outro);
+    gtk_widget_destroy(janela);
+}
+
+// Another client sets the desktop's background or changes the current
+// desktop right after the root filter is installed on GTK's connection:
+// every change is heard, the first one too, since the root's new event mask
+// is in force on the server once the filter exists.
+TEST(FiltroDaRaiz, CadaMudancaDoFundoChegaDesdeAPrimeira) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    GtkWidget* janela = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_show(janela);
+    const auto xid = static_cast<nucleo::IdJanela>(gdk_x11_window_get_xid(gtk_widget_get_window(janela)));
+
+    std::atomic<int> fundos{0}, mostradas{0};
+    AvisosDasJanelas avisos;
+    avisos.fundo_mudou = [&] { ++fundos; };
+    avisos.evento = [&](EventoJanela ev, nucleo::IdJanela) {
+        if (ev == EventoJanela::mostrada) ++mostradas;
+    };
+    auto filtro = x11::instalar_filtro_da_raiz(xid, std::move(avisos));
+    ASSERT_TRUE(filtro);
+
+    Display* outro = XOpenDisplay(nullptr);
+    ASSERT_NE(outro, nullptr);
+    const Window raiz = DefaultRootWindow(outro);
+    const Atom fundo = XInternAtom(outro, "_XROOTPMAP_ID", False);
+    const Atom area = XInternAtom(outro, "_NET_CURRENT_DESKTOP", False);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const long valor = i;
+        if (i % 2)
+            XChangeProperty(outro, raiz, fundo, XA_PIXMAP, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&valor), 1);
+        else
+            XChangeProperty(outro, raiz, area, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&valor), 1);
+        XSync(outro, False);
+        EXPECT_TRUE(girar_ate([&] { return fundos.load() >= i; }, 10s)) << "heard " << fundos.load();
+        EXPECT_EQ(fundos.load(), i);
+    }
+    // Another client's window shown on the root is heard the same way.
+    const Window w = XCreateSimpleWindow(outro, raiz, 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(outro, w);
+    XSync(outro, False);
+    EXPECT_TRUE(girar_ate([&] { return mostradas.load() >= 1; }, 10s));
+    XCloseDisplay(outro);
+    filtro.reset();
     gtk_widget_destroy(janela);
 }
 

@@ -25,6 +25,10 @@ public:
         acrescentada_ = static_cast<GdkEventMask>(kMascara & ~antes);
         gdk_window_set_events(raiz_gdk_, static_cast<GdkEventMask>(antes | kMascara));
         gdk_window_add_filter(nullptr, &FiltroGdk::filtrar, this);
+        // The new mask would wait in GTK's output buffer until the main loop
+        // next flushes it, and what other clients did meanwhile would never
+        // reach us: the listening is in force once this returns.
+        XSync(d_, False);
         // GDK follows the owner of _NET_WM_CM_S<n> through XFixes and keeps
         // the answer, so neither the start nor a change asks the server.
         tela_ = gdk_window_get_screen(raiz_gdk_);
