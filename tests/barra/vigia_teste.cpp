@@ -124,11 +124,11 @@ TEST(TelaCheia, Sequencias) {
 TEST(TelaCheia, LinhaDeLogNomeiaProcessoEClasse) {
     BancaVigia b;
     b.area.adicionar(janela_de_app(40, 500, "jogo", {0, 0, 1920, 1080}));
-    b.area.processos[500] = "C:\\Jogos\\Jogo.exe";
+    b.area.processos[500] = "/usr/games/Jogo";
     b.area.frente = 40;
     b.estado.tela_cheia_do_vigia = true;
     EXPECT_EQ(atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra),
-              "tela cheia ligada (processo=Jogo.exe, classe=jogo)");
+              "tela cheia ligada (processo=Jogo, classe=jogo)");
     EXPECT_EQ(atualizar_tela_cheia(b.estado, b.ambiente, b.area, b.emitir, Banca::kBarra), std::nullopt);
     b.area.processos.erase(500);
     b.estado.tela_cheia_do_vigia = false;
