@@ -30,8 +30,7 @@ TEST(AtalhosDoApp, ResolveAChaveSobrePinosEJanelas) {
                     pino("/usr/share/applications/Éditeur.desktop", "/usr/bin/editeur", ""),
                     pino("/home/u/.local/share/trelvo/fixados/tool.desktop", "/opt/tool/tool", "")},
         .janelas = {janela(11, "/usr/bin/gedit", "Org.Gnome.Gedit.desktop"), janela(12, "/opt/tool/tool", ""),
-                    janela(13, "/usr/bin/ÅRET", ""), janela(14, "", "ÜBER.desktop"),
-                    janela(15, "calc", "Calc")}};
+                    janela(13, "/usr/bin/ÅRET", ""), janela(14, "", "ÜBER.desktop"), janela(15, "calc", "Calc")}};
     struct Caso {
         const char* chave;
         std::optional<AppDaChave> esperado;

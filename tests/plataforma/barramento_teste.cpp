@@ -24,8 +24,8 @@ namespace {
 class BarramentoCalado {
 public:
     BarramentoCalado() {
-        caminho_ = (std::filesystem::temp_directory_path() / ("trelvo-calado-" + std::to_string(::getpid()) + "-" +
-                                                               std::to_string(++contador_)))
+        caminho_ = (std::filesystem::temp_directory_path() /
+                    ("trelvo-calado-" + std::to_string(::getpid()) + "-" + std::to_string(++contador_)))
                        .string();
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_un a{};

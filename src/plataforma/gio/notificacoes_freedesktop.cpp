@@ -258,8 +258,8 @@ nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> penden
         endereco = a;
         g_free(a);
     }
-    auto conexao = endereco.empty() ? nucleo::Resultado<GDBusConnection*>(nucleo::erro(
-                                          !e ? std::string("sem barramento de sessão") : mensagem(e)))
+    auto conexao = endereco.empty() ? nucleo::Resultado<GDBusConnection*>(
+                                          nucleo::erro(!e ? std::string("sem barramento de sessão") : mensagem(e)))
                                     : conectar_no_endereco(endereco);
     g_clear_error(&e);
     GDBusConnection* c = conexao ? *conexao : nullptr;
