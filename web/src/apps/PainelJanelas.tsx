@@ -8,6 +8,8 @@ import { hashCurto, mesclarFixados, montarPecasApps, type PecaApp } from './mode
 import { useEstadoBarra } from './useEstadoBarra';
 import './paineis-app.css';
 
+type JanelaDaPeca = PecaApp['janelas'][number];
+
 /** Each image box in device pixels, for `miniaturas`. */
 export function lugaresDasMiniaturas(
   area: Element,
@@ -38,37 +40,8 @@ export function ordemComLacunas(anterior: readonly (number | null)[], atuais: re
   return ordem;
 }
 
-export function PainelJanelas({ chave }: { chave: string }) {
-  const estado = useEstadoBarra();
-  const [config] = useConfig();
-  const peca: PecaApp | undefined = useMemo(() => {
-    const c = config ?? {};
-    const fixados = mesclarFixados(estado.fixados, c.fixadosSoltos, c.fixadosOcultos);
-    return montarPecasApps({ fixados, janelas: estado.janelas }).find((p) => hashCurto(p.chave) === chave);
-  }, [estado, config, chave]);
-  const janelas = peca?.janelas ?? [];
-  const temAlgo = estado.fixados.length > 0 || estado.janelas.length > 0;
-  const vazia = temAlgo && janelas.length === 0;
-
-  // The peek goes away with the piece's last window.
-  useLayoutEffect(() => {
-    if (vazia) invoke('fechar_painel').catch(registrarFalha('painel', 'fechar_painel'));
-  }, [vazia]);
-
-  const area = useRef<HTMLDivElement>(null);
-  const ids = janelas.map((j) => j.id).join(',');
-  // The places hold while the pointer is over the cards; they close up once it leaves.
-  const [firme, setFirme] = useState(false);
-  const ordemAnterior = useRef<(number | null)[]>([]);
-  const ordem = useMemo(() => {
-    const atuais = janelas.map((j) => j.id);
-    const o = firme ? ordemComLacunas(ordemAnterior.current, atuais) : atuais;
-    ordemAnterior.current = o;
-    return o;
-    // `ids` stands for the windows' order; their other fields do not move a card.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [ids, firme]);
-  const porId = new Map(janelas.map((j) => [j.id, j]));
+/** Sends the image boxes' places for the live thumbnails, again when the cards scroll or resize. */
+function useMiniaturas(area: { current: HTMLDivElement | null }, ids: string): void {
   useLayoutEffect(() => {
     const el = area.current;
     if (!el || ids === '') return;
@@ -92,7 +65,78 @@ export function PainelJanelas({ chave }: { chave: string }) {
       el.removeEventListener('scroll', enviar);
       o.disconnect();
     };
-  }, [ids]);
+  }, [area, ids]);
+}
+
+/** The cards' order, with the places held while `firme` (the pointer over the cards). */
+function useOrdemDosCartoes(janelas: readonly { id: number }[], firme: boolean): (number | null)[] {
+  const ids = janelas.map((j) => j.id).join(',');
+  const ordemAnterior = useRef<(number | null)[]>([]);
+  return useMemo(() => {
+    const atuais = janelas.map((j) => j.id);
+    const o = firme ? ordemComLacunas(ordemAnterior.current, atuais) : atuais;
+    ordemAnterior.current = o;
+    return o;
+    // `ids` stands for the windows' order; their other fields do not move a card.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ids, firme]);
+}
+
+function CartaoJanela({ j, nome }: { j: JanelaDaPeca; nome: string }) {
+  const titulo = j.titulo || nome;
+  return (
+    <div class={j.ativa ? 'previa-cartao ativa' : 'previa-cartao'}>
+      <button
+        type="button"
+        class="previa-focar"
+        aria-label={titulo}
+        onClick={() => invoke('focar_janela', { id: j.id }).catch(registrarFalha('painel', 'focar_janela'))}
+      />
+      <div class="previa-topo">
+        {j.icone ? <img src={j.icone} width={16} height={16} alt="" /> : <span class="previa-sem-icone" />}
+        <span class="previa-titulo" title={titulo}>
+          {titulo}
+        </span>
+        <button
+          type="button"
+          class="previa-fechar"
+          aria-label={t('apps.fecharJanelaDe', { titulo })}
+          title={t('apps.fechar')}
+          onClick={() => invoke('fechar_janela', { id: j.id }).catch(registrarFalha('painel', 'fechar_janela'))}
+        >
+          ×
+        </button>
+      </div>
+      <div class="previa-imagem" data-miniatura={j.id}>
+        {j.icone && <img src={j.icone} width={32} height={32} alt="" />}
+      </div>
+    </div>
+  );
+}
+
+export function PainelJanelas({ chave }: { chave: string }) {
+  const estado = useEstadoBarra();
+  const [config] = useConfig();
+  const peca: PecaApp | undefined = useMemo(() => {
+    const c = config ?? {};
+    const fixados = mesclarFixados(estado.fixados, c.fixadosSoltos, c.fixadosOcultos);
+    return montarPecasApps({ fixados, janelas: estado.janelas }).find((p) => hashCurto(p.chave) === chave);
+  }, [estado, config, chave]);
+  const janelas = peca?.janelas ?? [];
+  const temAlgo = estado.fixados.length > 0 || estado.janelas.length > 0;
+  const vazia = temAlgo && janelas.length === 0;
+
+  // The peek goes away with the piece's last window.
+  useLayoutEffect(() => {
+    if (vazia) invoke('fechar_painel').catch(registrarFalha('painel', 'fechar_painel'));
+  }, [vazia]);
+
+  const area = useRef<HTMLDivElement>(null);
+  // The places hold while the pointer is over the cards; they close up once it leaves.
+  const [firme, setFirme] = useState(false);
+  const ordem = useOrdemDosCartoes(janelas, firme);
+  const porId = new Map(janelas.map((j) => [j.id, j]));
+  useMiniaturas(area, janelas.map((j) => j.id).join(','));
 
   const nome = peca?.nome ?? '';
   return (
@@ -107,35 +151,7 @@ export function PainelJanelas({ chave }: { chave: string }) {
       {ordem.map((id, i) => {
         const j = id === null ? undefined : porId.get(id);
         if (!j) return <div key={`vaga-${i}`} class="previa-vaga" aria-hidden="true" />;
-        const titulo = j.titulo || nome;
-        return (
-          <div key={j.id} class={j.ativa ? 'previa-cartao ativa' : 'previa-cartao'}>
-            <button
-              type="button"
-              class="previa-focar"
-              aria-label={titulo}
-              onClick={() => invoke('focar_janela', { id: j.id }).catch(registrarFalha('painel', 'focar_janela'))}
-            />
-            <div class="previa-topo">
-              {j.icone ? <img src={j.icone} width={16} height={16} alt="" /> : <span class="previa-sem-icone" />}
-              <span class="previa-titulo" title={titulo}>
-                {titulo}
-              </span>
-              <button
-                type="button"
-                class="previa-fechar"
-                aria-label={t('apps.fecharJanelaDe', { titulo })}
-                title={t('apps.fechar')}
-                onClick={() => invoke('fechar_janela', { id: j.id }).catch(registrarFalha('painel', 'fechar_janela'))}
-              >
-                ×
-              </button>
-            </div>
-            <div class="previa-imagem" data-miniatura={j.id}>
-              {j.icone && <img src={j.icone} width={32} height={32} alt="" />}
-            </div>
-          </div>
-        );
+        return <CartaoJanela key={j.id} j={j} nome={nome} />;
       })}
     </div>
   );
