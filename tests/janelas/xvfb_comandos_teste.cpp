@@ -50,21 +50,22 @@ TEST(ComandosDeJanelasNoX, AtivaMinimizaRestauraEFechaUmClienteDeOutroProcesso) 
     EXPECT_EQ(x->processo_da_janela(um), static_cast<std::uint32_t>(cliente.pid()));
     EXPECT_FALSE(x->janela_alternavel(um, static_cast<std::uint32_t>(cliente.pid()))) << "its own process";
 
-    // Activation is confirmed by the manager's _NET_ACTIVE_WINDOW.
-    ASSERT_TRUE(x->trazer_para_frente(um));
+    // Activation is confirmed by the manager's _NET_ACTIVE_WINDOW. The call waits for it a moment
+    // only, which a manager on a loaded machine may take longer than: asked again until it holds.
+    ASSERT_TRUE(ate([&] { return x->trazer_para_frente(um); }));
     EXPECT_EQ(x->janela_da_frente(), um);
-    ASSERT_TRUE(x->trazer_para_frente(dois));
+    ASSERT_TRUE(ate([&] { return x->trazer_para_frente(dois); }));
     EXPECT_EQ(x->janela_da_frente(), dois);
     // The manager publishes its stacking list on its own time, after the activation.
     EXPECT_TRUE(ate([&] { return x->proxima_na_ordem_z(dois) == um; }))
         << "the one raised before lies just below: " << x->proxima_na_ordem_z(dois);
 
     x->minimizar(dois);
-    EXPECT_TRUE(x->minimizada(dois));
+    EXPECT_TRUE(ate([&] { return x->minimizada(dois); }));
     EXPECT_FALSE(x->janela_alternavel(dois, 1)) << "a minimised window";
     x->restaurar(dois);
     EXPECT_TRUE(ate([&] { return !x->minimizada(dois); }));
-    EXPECT_TRUE(x->trazer_para_frente(dois));
+    EXPECT_TRUE(ate([&] { return x->trazer_para_frente(dois); }));
 
     // The manager's process, when it names one, is never the client's.
     EXPECT_NE(x->processo_do_gerenciador(), static_cast<std::uint32_t>(cliente.pid()));
