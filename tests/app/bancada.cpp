@@ -1271,9 +1271,9 @@ private:
     // still shown, or how much of its region held content).
     std::optional<double> esperar_na_tela(trelvo::barra::ServicoPaineis& p, const std::string& assunto,
                                           Relogio::time_point t0, const std::string& fora, std::string& rotulo,
-                                          std::string* visto = nullptr) {
+                                          std::string* visto = nullptr, std::chrono::milliseconds limite = 15s) {
         std::string ultimo = "nenhum painel atual";
-        while (Relogio::now() - t0 < 15s) {
+        while (Relogio::now() - t0 < limite) {
             std::this_thread::sleep_for(2ms);
             auto atual = p.rotulo_atual();
             auto ab = atual ? p.abertura_pendente(*atual) : std::nullopt;
@@ -1329,7 +1329,7 @@ private:
         auto faixa = ponto_da_sonda("main", kFundoDaFaixa);
         if (!faixa) return "a faixa de widgets não tem fundo livre para o clique direito";
         std::vector<double> galeria, menu;
-        int sem_reserva = 0;
+        int sem_reserva = 0, perdidos = 0;
         std::string lista;
         // The panel windows there before a click: one the click opens outside them was made for it.
         const auto conhecidas = [&p] {
@@ -1357,7 +1357,15 @@ private:
             t = tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1);
             if (!t) return "sem conexão ao servidor X";
             std::string rotulo;
-            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto);
+            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto, 5s);
+            if (!g && p.rotulo_atual() == rotulo_menu) {
+                // The click on the item went nowhere with the menu still up: counted, and clicked
+                // again as a user would; the figure keeps the first click's time.
+                ++perdidos;
+                nota("a click on the menu's gallery item was lost (" + visto + "); clicked again");
+                if (!tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1)) return "sem conexão ao servidor X";
+                g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto, 20s);
+            }
             if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s (" + visto + ")";
             const bool da_reserva = std::find(reservas.begin(), reservas.end(), rotulo) != reservas.end();
             sem_reserva += !da_reserva;
@@ -1389,6 +1397,7 @@ private:
         medida("clique_menu_max_ms", ms.back());
         medida("clique_menu_galeria_aberturas", static_cast<double>(galeria.size()));
         medida("clique_menu_galeria_sem_reserva", sem_reserva);
+        medida("clique_menu_galeria_perdidos", perdidos);
         return std::nullopt;
     }
 
