@@ -97,22 +97,18 @@ std::optional<std::string> pasta_do_programa() {
     return p.parent_path().string();
 }
 
-std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
-                                                std::string_view entrada, Citacao) {
-    // A child that ends before reading all its input must not kill us with
-    // SIGPIPE; the write just fails and is ignored. The child gets the
-    // default disposition back below.
-    ::signal(SIGPIPE, SIG_IGN);
+namespace {
 
-    Descritor entrada_le, entrada_escreve, saida_le, saida_escreve;
-    if (!criar_cano(entrada_le, entrada_escreve) || !criar_cano(saida_le, saida_escreve)) return std::nullopt;
-
+// Starts the program in a process group of its own reading `entrada` and
+// writing `saida`, its errors to /dev/null, with this run's end signals
+// ending it too; its pid, or -1.
+pid_t iniciar_filho(const std::string& programa, const std::vector<std::string>& argumentos, int entrada, int saida) {
     posix_spawn_file_actions_t acoes;
     posix_spawnattr_t atributos;
     posix_spawn_file_actions_init(&acoes);
     posix_spawnattr_init(&atributos);
-    posix_spawn_file_actions_adddup2(&acoes, entrada_le.get(), 0);
-    posix_spawn_file_actions_adddup2(&acoes, saida_escreve.get(), 1);
+    posix_spawn_file_actions_adddup2(&acoes, entrada, 0);
+    posix_spawn_file_actions_adddup2(&acoes, saida, 1);
     posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
     sigset_t padrao, vazio;
     sigemptyset(&padrao);
@@ -147,17 +143,18 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
     ::sigprocmask(SIG_SETMASK, &anterior, nullptr);
     posix_spawn_file_actions_destroy(&acoes);
     posix_spawnattr_destroy(&atributos);
-    entrada_le.fechar();
-    saida_escreve.fechar();
-    if (r != 0) return std::nullopt;
+    return r == 0 ? pid : -1;
+}
 
-    // Feed and drain together in one loop.
+// Feeds the child its input and drains its output together, until the
+// output ends and the whole input went in (or the child stopped taking it),
+// as the child may close its output before reading. The output stops at
+// kLimiteSaida.
+std::string trocar_com_o_filho(Descritor& entrada_escreve, Descritor& saida_le, std::string_view entrada) {
     ::fcntl(entrada_escreve.get(), F_SETFL, ::fcntl(entrada_escreve.get(), F_GETFL) | O_NONBLOCK);
     if (entrada.empty()) entrada_escreve.fechar();
     std::string saida;
     char buf[65536];
-    // Until the output ends and the whole input went in (or the child
-    // stopped taking it), as the child may close its output before reading.
     while (saida_le.get() >= 0 || entrada_escreve.get() >= 0) {
         pollfd fds[2];
         nfds_t n = 0;
@@ -196,6 +193,26 @@ std::optional<std::string> executar_com_entrada(const std::string& programa, con
         }
     }
     entrada_escreve.fechar();
+    return saida;
+}
+
+}  // namespace
+
+std::optional<std::string> executar_com_entrada(const std::string& programa, const std::vector<std::string>& argumentos,
+                                                std::string_view entrada, Citacao) {
+    // A child that ends before reading all its input must not kill us with
+    // SIGPIPE; the write just fails and is ignored. The child gets the
+    // default disposition back when it starts.
+    ::signal(SIGPIPE, SIG_IGN);
+
+    Descritor entrada_le, entrada_escreve, saida_le, saida_escreve;
+    if (!criar_cano(entrada_le, entrada_escreve) || !criar_cano(saida_le, saida_escreve)) return std::nullopt;
+    const pid_t pid = iniciar_filho(programa, argumentos, entrada_le.get(), saida_escreve.get());
+    entrada_le.fechar();
+    saida_escreve.fechar();
+    if (pid < 0) return std::nullopt;
+
+    std::string saida = trocar_com_o_filho(entrada_escreve, saida_le, entrada);
 
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0) {

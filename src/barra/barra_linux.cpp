@@ -75,6 +75,62 @@ BarraLinux::~BarraLinux() {
     if (pulso_) pulso_->parar();
 }
 
+namespace {
+
+// The bar's window as the steps see it: the shell's window, placed through
+// X11 too, each placement announced to the desktop's listener first.
+std::unique_ptr<JanelaDaBarraCasca> janela_da_barra(casca::Aplicacao& app, std::shared_ptr<casca::Janela> janela,
+                                                    const OpcoesBarraLinux& op,
+                                                    std::weak_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte) {
+    std::unique_ptr<plataforma::JanelaDaBarra> x11;
+    if (op.criar_janela_x11) {
+        x11 = op.criar_janela_x11();
+    } else {
+        x11 = plataforma::criar_janela_da_barra_x11(nullptr, {}, [ouvinte](const plataforma::Caixa& c) {
+            if (auto o = ouvinte.lock()) o->pedido_da_barra(c);
+        });
+    }
+    std::function<void()> sincronizar;
+    if (op.instalar_gdk) sincronizar = [] { plataforma::sincronizar_conexao_gdk(); };
+    return std::make_unique<JanelaDaBarraCasca>(
+        std::move(janela), std::move(x11), [&app](std::function<void()> f) { return app.no_principal(std::move(f)); },
+        std::move(sincronizar),
+        [ouvinte](const plataforma::Caixa& c) {
+            if (auto o = ouvinte.lock()) o->pedido_a_caminho(c);
+        });
+}
+
+}  // namespace
+
+void BarraLinux::iniciar_trabalhos(casca::Aplicacao& app, EstadoDaJanelaDaBarra& estado, nucleo::IdJanela id,
+                                   const OpcoesBarraLinux& op, const AbrirArea& abrir) {
+    nucleo::Relogio& relogio = op.relogio ? *op.relogio : nucleo::relogio_padrao();
+    PassoDeAtalhos* passo = op.passo;
+    if (!passo) {
+        passo_proprio_ = std::make_unique<PassoDeAtalhosEspera>(relogio);
+        passo = passo_proprio_.get();
+    }
+    const auto emitir = ctx_.ganchos.emitir;
+    // The watcher asks about the same windows every 300 ms: its view keeps
+    // the answers until the server says they changed.
+    auto abrir_acompanhada =
+        op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11_acompanhada(); };
+    vigia_ = std::make_unique<TrabalhoDoVigia>(
+        estado, abrir_acompanhada, relogio, emitir,
+        [&app, this, &estado, id] {
+            (void)app.no_principal([this, &estado, id] {
+                if (estado.janela_da_barra.load() != 0 && ctx_.area)
+                    atualizar_tela_cheia(estado, ambiente_, *ctx_.area, ctx_.ganchos.emitir, id);
+            });
+        },
+        [&app, this, &estado] {
+            (void)app.no_principal([this, &estado] {
+                if (const auto j = estado.janela_da_barra.load()) posicionar_barra(estado, ambiente_, j);
+            });
+        });
+    pulso_ = std::make_unique<TrabalhoDoPulso>(estado, abrir, *passo, relogio, emitir);
+}
+
 nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplicacao& app,
                                                                    std::shared_ptr<casca::Janela> janela,
                                                                    EstadoDaJanelaDaBarra& estado, bool na_base,
@@ -104,23 +160,7 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
         });
         b->ouvinte_ = std::shared_ptr<plataforma::OuvinteDaAreaDeTrabalho>(std::move(o));
     }
-    const std::weak_ptr<plataforma::OuvinteDaAreaDeTrabalho> ouvinte = b->ouvinte_;
-    std::unique_ptr<plataforma::JanelaDaBarra> x11;
-    if (op.criar_janela_x11) {
-        x11 = op.criar_janela_x11();
-    } else {
-        x11 = plataforma::criar_janela_da_barra_x11(nullptr, {}, [ouvinte](const plataforma::Caixa& c) {
-            if (auto o = ouvinte.lock()) o->pedido_da_barra(c);
-        });
-    }
-    std::function<void()> sincronizar;
-    if (op.instalar_gdk) sincronizar = [] { plataforma::sincronizar_conexao_gdk(); };
-    b->janela_ = std::make_unique<JanelaDaBarraCasca>(
-        janela, std::move(x11), [&app](std::function<void()> f) { return app.no_principal(std::move(f)); },
-        std::move(sincronizar),
-        [ouvinte](const plataforma::Caixa& c) {
-            if (auto o = ouvinte.lock()) o->pedido_a_caminho(c);
-        });
+    b->janela_ = janela_da_barra(app, janela, op, b->ouvinte_);
     auto abrir = op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11(); };
     b->area_ = abrir();
     b->ambiente_ = {b->shell_.get(), b->janela_.get()};
@@ -140,31 +180,7 @@ nucleo::Resultado<std::unique_ptr<BarraLinux>> iniciar_barra_linux(casca::Aplica
             [tratar] { tratar(plataforma::EventoDaAreaDeTrabalho::Tipo::fim_de_sessao); }, [&app] { app.sair(0); });
     }
 
-    nucleo::Relogio& relogio = op.relogio ? *op.relogio : nucleo::relogio_padrao();
-    PassoDeAtalhos* passo = op.passo;
-    if (!passo) {
-        b->passo_proprio_ = std::make_unique<PassoDeAtalhosEspera>(relogio);
-        passo = b->passo_proprio_.get();
-    }
-    const auto emitir = b->ctx_.ganchos.emitir;
-    // The watcher asks about the same windows every 300 ms: its view keeps
-    // the answers until the server says they changed.
-    auto abrir_acompanhada =
-        op.abrir_area ? op.abrir_area : [] { return plataforma::abrir_area_de_trabalho_x11_acompanhada(); };
-    b->vigia_ = std::make_unique<TrabalhoDoVigia>(
-        estado, abrir_acompanhada, relogio, emitir,
-        [&app, bp, &estado, id] {
-            (void)app.no_principal([bp, &estado, id] {
-                if (estado.janela_da_barra.load() != 0 && bp->ctx_.area)
-                    atualizar_tela_cheia(estado, bp->ambiente_, *bp->ctx_.area, bp->ctx_.ganchos.emitir, id);
-            });
-        },
-        [&app, bp, &estado] {
-            (void)app.no_principal([bp, &estado] {
-                if (const auto j = estado.janela_da_barra.load()) posicionar_barra(estado, bp->ambiente_, j);
-            });
-        });
-    b->pulso_ = std::make_unique<TrabalhoDoPulso>(estado, abrir, *passo, relogio, emitir);
+    b->iniciar_trabalhos(app, estado, id, op, abrir);
     return b;
 }
 

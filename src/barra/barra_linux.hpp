@@ -79,7 +79,11 @@ private:
                                                                               std::shared_ptr<casca::Janela>,
                                                                               EstadoDaJanelaDaBarra&, bool,
                                                                               OpcoesBarraLinux);
+    using AbrirArea = std::function<std::unique_ptr<plataforma::AreaDeTrabalho>()>;
     BarraLinux() = default;
+    // The watcher and the pulse threads, on the shortcut step given or a stand-in of its own.
+    void iniciar_trabalhos(casca::Aplicacao& app, EstadoDaJanelaDaBarra& estado, nucleo::IdJanela id,
+                           const OpcoesBarraLinux& op, const AbrirArea& abrir);
     std::unique_ptr<plataforma::ShellAppbar> shell_;
     std::unique_ptr<plataforma::JanelaDaBarra> janela_;
     std::unique_ptr<plataforma::AreaDeTrabalho> area_;  // main thread only

@@ -533,55 +533,123 @@ std::string demais(std::size_t n) {
 
 }  // namespace
 
-RespostaDbusmenu MenuDbusmenu::responder(std::string_view metodo, GVariant* parametros) const {
-    RespostaDbusmenu r;
-    // Each item once, whatever a caller repeats: an index per item, the root's first.
-    std::vector<bool> visto(menu_.size() + 1, false);
-    const auto primeira_vez = [&](int id) {
+std::function<bool(int)> MenuDbusmenu::primeira_vez_de_cada() const {
+    // An index per item, the root's first.
+    auto visto = std::make_shared<std::vector<bool>>(menu_.size() + 1, false);
+    return [this, visto](int id) {
         const std::size_t i = id == 0 ? 0 : *indice_do_id(id) + 1;
-        if (visto[i]) return false;
-        visto[i] = true;
+        if ((*visto)[i]) return false;
+        (*visto)[i] = true;
         return true;
     };
+}
+
+RespostaDbusmenu MenuDbusmenu::propriedades_do_grupo(GVariant* parametros) const {
+    RespostaDbusmenu r;
+    std::size_t total = 0;
+    const auto ids = ids_do_pedido(parametros, &total);
+    if (!ids) {
+        r.erro = demais(total);
+        return r;
+    }
+    const auto primeira_vez = primeira_vez_de_cada();
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
+    if (ids->empty()) {
+        g_variant_builder_add(&b, "(i@a{sv})", 0, propriedades(0));
+        for (int i : id_de_cada_item_) g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i), propriedades(i));
+    }
+    for (const gint32 id : *ids)
+        if (existe(id) && primeira_vez(id)) g_variant_builder_add(&b, "(i@a{sv})", id, propriedades(id));
+    r.corpo = g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b));
+    return r;
+}
+
+RespostaDbusmenu MenuDbusmenu::propriedade(GVariant* parametros) const {
+    RespostaDbusmenu r;
+    gint32 id = 0;
+    const gchar* nome = nullptr;
+    g_variant_get(parametros, "(i&s)", &id, &nome);
+    if (!existe(id)) {
+        r.erro = "item de menu desconhecido";
+        return r;
+    }
+    GVariant* props = g_variant_ref_sink(propriedades(id));
+    GVariant* v = g_variant_lookup_value(props, nome, nullptr);
+    g_variant_unref(props);
+    if (!v) {
+        r.erro = "propriedade desconhecida";
+        return r;
+    }
+    r.corpo = g_variant_new("(v)", v);
+    g_variant_unref(v);
+    return r;
+}
+
+RespostaDbusmenu MenuDbusmenu::grupo_de_eventos(GVariant* parametros) const {
+    RespostaDbusmenu r;
+    GVariant* eventos = g_variant_get_child_value(parametros, 0);
+    const std::size_t n = g_variant_n_children(eventos);
+    if (n > kMaximoDeIdsPorPedido) {
+        g_variant_unref(eventos);
+        r.erro = demais(n);
+        return r;
+    }
+    const auto primeira_vez = primeira_vez_de_cada();
+    GVariantBuilder erros;
+    g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
+    std::vector<int> desconhecidos;
+    for (std::size_t k = 0; k < n; ++k) {
+        gint32 id = 0;
+        const gchar* evento = nullptr;
+        g_variant_get_child(eventos, k, "(i&svu)", &id, &evento, nullptr, nullptr);
+        if (!existe(id)) {
+            if (std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
+                desconhecidos.push_back(id);
+                g_variant_builder_add(&erros, "i", id);
+            }
+        } else if (id != 0 && g_strcmp0(evento, "clicked") == 0 && primeira_vez(id)) {
+            r.escolhidos.push_back(id);
+        }
+    }
+    g_variant_unref(eventos);
+    r.corpo = g_variant_new("(@ai)", g_variant_builder_end(&erros));
+    return r;
+}
+
+RespostaDbusmenu MenuDbusmenu::antes_de_mostrar_grupo(GVariant* parametros) const {
+    // Nothing to update before showing; the ids it does not know are its errors, each once.
+    RespostaDbusmenu r;
+    std::size_t total = 0;
+    const auto ids = ids_do_pedido(parametros, &total);
+    if (!ids) {
+        r.erro = demais(total);
+        return r;
+    }
+    GVariantBuilder erros;
+    g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
+    std::vector<int> desconhecidos;
+    for (const gint32 id : *ids)
+        if (!existe(id) && std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
+            desconhecidos.push_back(id);
+            g_variant_builder_add(&erros, "i", id);
+        }
+    r.corpo =
+        g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), g_variant_builder_end(&erros));
+    return r;
+}
+
+RespostaDbusmenu MenuDbusmenu::responder(std::string_view metodo, GVariant* parametros) const {
+    if (metodo == "GetGroupProperties") return propriedades_do_grupo(parametros);
+    if (metodo == "GetProperty") return propriedade(parametros);
+    if (metodo == "EventGroup") return grupo_de_eventos(parametros);
+    if (metodo == "AboutToShowGroup") return antes_de_mostrar_grupo(parametros);
+    RespostaDbusmenu r;
     if (metodo == "GetLayout") {
         gint32 pai = 0;
         g_variant_get_child(parametros, 0, "i", &pai);
         if (!existe(pai)) r.erro = "item de menu desconhecido";
         else r.corpo = g_variant_new("(u@(ia{sv}av))", revisao_, layout(pai));
-    } else if (metodo == "GetGroupProperties") {
-        std::size_t total = 0;
-        const auto ids = ids_do_pedido(parametros, &total);
-        if (!ids) {
-            r.erro = demais(total);
-            return r;
-        }
-        GVariantBuilder b;
-        g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
-        if (ids->empty()) {
-            g_variant_builder_add(&b, "(i@a{sv})", 0, propriedades(0));
-            for (int i : id_de_cada_item_)
-                g_variant_builder_add(&b, "(i@a{sv})", static_cast<gint32>(i), propriedades(i));
-        }
-        for (const gint32 id : *ids)
-            if (existe(id) && primeira_vez(id)) g_variant_builder_add(&b, "(i@a{sv})", id, propriedades(id));
-        r.corpo = g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b));
-    } else if (metodo == "GetProperty") {
-        gint32 id = 0;
-        const gchar* nome = nullptr;
-        g_variant_get(parametros, "(i&s)", &id, &nome);
-        if (!existe(id)) {
-            r.erro = "item de menu desconhecido";
-            return r;
-        }
-        GVariant* props = g_variant_ref_sink(propriedades(id));
-        GVariant* v = g_variant_lookup_value(props, nome, nullptr);
-        g_variant_unref(props);
-        if (!v) {
-            r.erro = "propriedade desconhecida";
-            return r;
-        }
-        r.corpo = g_variant_new("(v)", v);
-        g_variant_unref(v);
     } else if (metodo == "Event") {
         gint32 id = 0;
         const gchar* evento = nullptr;
@@ -594,52 +662,8 @@ RespostaDbusmenu MenuDbusmenu::responder(std::string_view metodo, GVariant* para
         r.corpo = g_variant_new("()");
         // The root is no item: a click on it chooses nothing.
         if (id != 0 && g_strcmp0(evento, "clicked") == 0) r.escolhidos.push_back(id);
-    } else if (metodo == "EventGroup") {
-        GVariant* eventos = g_variant_get_child_value(parametros, 0);
-        const std::size_t n = g_variant_n_children(eventos);
-        if (n > kMaximoDeIdsPorPedido) {
-            g_variant_unref(eventos);
-            r.erro = demais(n);
-            return r;
-        }
-        GVariantBuilder erros;
-        g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-        std::vector<int> desconhecidos;
-        for (std::size_t k = 0; k < n; ++k) {
-            gint32 id = 0;
-            const gchar* evento = nullptr;
-            g_variant_get_child(eventos, k, "(i&svu)", &id, &evento, nullptr, nullptr);
-            if (!existe(id)) {
-                if (std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
-                    desconhecidos.push_back(id);
-                    g_variant_builder_add(&erros, "i", id);
-                }
-            } else if (id != 0 && g_strcmp0(evento, "clicked") == 0 && primeira_vez(id)) {
-                r.escolhidos.push_back(id);
-            }
-        }
-        g_variant_unref(eventos);
-        r.corpo = g_variant_new("(@ai)", g_variant_builder_end(&erros));
     } else if (metodo == "AboutToShow") {
         r.corpo = g_variant_new("(b)", FALSE);
-    } else if (metodo == "AboutToShowGroup") {
-        // Nothing to update before showing; the ids it does not know are its errors, each once.
-        std::size_t total = 0;
-        const auto ids = ids_do_pedido(parametros, &total);
-        if (!ids) {
-            r.erro = demais(total);
-            return r;
-        }
-        GVariantBuilder erros;
-        g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-        std::vector<int> desconhecidos;
-        for (const gint32 id : *ids)
-            if (!existe(id) && std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
-                desconhecidos.push_back(id);
-                g_variant_builder_add(&erros, "i", id);
-            }
-        r.corpo = g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                g_variant_builder_end(&erros));
     } else {
         r.desconhecido = true;
     }

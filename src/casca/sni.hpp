@@ -59,6 +59,13 @@ private:
     bool existe(int id) const { return id == 0 || indice_do_id(id).has_value(); }
     GVariant* propriedades(int id) const;
     GVariant* layout(int id) const;
+    // True the first time it is given an existing id: each item once, whatever a caller repeats.
+    std::function<bool(int)> primeira_vez_de_cada() const;
+    // The methods that read a list of ids or events.
+    RespostaDbusmenu propriedades_do_grupo(GVariant* parametros) const;
+    RespostaDbusmenu propriedade(GVariant* parametros) const;
+    RespostaDbusmenu grupo_de_eventos(GVariant* parametros) const;
+    RespostaDbusmenu antes_de_mostrar_grupo(GVariant* parametros) const;
 
     Menu menu_;
     std::uint32_t revisao_ = 1;

@@ -13,11 +13,12 @@
 
 namespace trelvo::janelas {
 
-void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado) {
-    instalar_comandos_atalho(d, std::move(servicos.atalho));
-    auto s = std::make_shared<ServicosDeJanelas>(std::move(servicos));
-    if (!s->janelas) s->janelas = std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
+namespace {
 
+using Servicos = std::shared_ptr<ServicosDeJanelas>;
+
+// The strip's windows: the state the page draws, the window actions and the previews.
+void instalar_comandos_de_janelas(nucleo::Despachante& d, const Servicos& s, EstadoJanelas& estado) {
     d.instalar<"estado_barra">([&estado] { return nucleo::Json(estado.copiar()); });
 
     d.instalar<"ativar_janela">([s, &estado](const nucleo::Chamada<"ativar_janela">& c) -> nucleo::RespostaComando {
@@ -44,6 +45,20 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
                 "encerrar tarefa " + std::to_string(c.arg<"id">()) + ": " + std::string(texto_do_fim(fim)));
         return nullptr;
     });
+    d.instalar<"miniaturas">([s](const nucleo::Chamada<"miniaturas">& c) -> nucleo::RespostaComando {
+        if (!s->miniaturas || !s->painel_atual) return nullptr;
+        // Only the current panel draws previews, into its own window.
+        const auto destino = s->painel_atual(c.janela().rotulo);
+        if (!destino) return nullptr;
+        auto janelas = s->janelas;
+        s->miniaturas->mostrar(*destino, c.arg<"lugares">(),
+                               [janelas](nucleo::IdJanela j) { return janelas->janela_listada(j); });
+        return nullptr;
+    });
+}
+
+// Pins and installed applications: starting them, pinning a path or an open window.
+void instalar_comandos_de_fixados(nucleo::Despachante& d, const Servicos& s, EstadoJanelas& estado) {
     // Null once the pin started; otherwise the word of why not, for the pin to say it.
     d.instalar<"abrir_fixado">([s, &estado](const nucleo::Chamada<"abrir_fixado">& c) -> nucleo::RespostaComando {
         const std::string& atalho = c.arg<"atalho">();
@@ -65,16 +80,6 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             s->aplicativos ? s->aplicativos->abrir(c.arg<"id">()) : std::optional<std::string>("falhou");
         if (!motivo) return nullptr;
         return nucleo::Json(*motivo);
-    });
-    d.instalar<"miniaturas">([s](const nucleo::Chamada<"miniaturas">& c) -> nucleo::RespostaComando {
-        if (!s->miniaturas || !s->painel_atual) return nullptr;
-        // Only the current panel draws previews, into its own window.
-        const auto destino = s->painel_atual(c.janela().rotulo);
-        if (!destino) return nullptr;
-        auto janelas = s->janelas;
-        s->miniaturas->mostrar(*destino, c.arg<"lugares">(),
-                               [janelas](nucleo::IdJanela j) { return janelas->janela_listada(j); });
-        return nullptr;
     });
     d.instalar<"fixar_caminho">([s, &estado](const nucleo::Chamada<"fixar_caminho">& c) -> nucleo::RespostaComando {
         auto r = fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);
@@ -107,7 +112,10 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             if (!pino) return pino.falha();
             return nucleo::Json(nucleo::FixadoSolto{pino->nome, pino->atalho, pino->alvo, pino->app});
         });
+}
 
+// An application's jump list: its recent documents and shortcuts, and its place in the file manager.
+void instalar_comandos_de_atalhos_do_app(nucleo::Despachante& d, const Servicos& s, EstadoJanelas& estado) {
     if (!s->documentos)
         nucleo::registrar_aviso_uma_vez("documentos-do-app", "janelas", "documentos recentes indisponíveis");
     if (!s->gerenciador)
@@ -135,6 +143,17 @@ void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, Estad
             if (auto st = abrir_local_do_app(*fontes, c.arg<"chave">()); !st) return st.falha();
             return nullptr;
         });
+}
+
+}  // namespace
+
+void instalar_comandos(nucleo::Despachante& d, ServicosDeJanelas servicos, EstadoJanelas& estado) {
+    instalar_comandos_atalho(d, std::move(servicos.atalho));
+    auto s = std::make_shared<ServicosDeJanelas>(std::move(servicos));
+    if (!s->janelas) s->janelas = std::make_shared<plataforma::JanelasAtalhoIndisponiveis>();
+    instalar_comandos_de_janelas(d, s, estado);
+    instalar_comandos_de_fixados(d, s, estado);
+    instalar_comandos_de_atalhos_do_app(d, s, estado);
 }
 
 }  // namespace trelvo::janelas

@@ -310,6 +310,69 @@ std::string pagina_de_resposta(std::string_view status, std::string_view idioma,
     return r;
 }
 
+namespace {
+
+struct EscutasDoRetorno {
+    std::unique_ptr<plataforma::EscutaLocal> v4;
+    std::unique_ptr<plataforma::EscutaLocal> v6;  // null: 127.0.0.1 alone
+};
+
+// The listeners the browser's return comes to: 127.0.0.1 on the port, and ::1
+// on the same port when asked and the system has IPv6.
+nucleo::Resultado<EscutasDoRetorno> abrir_escutas(plataforma::EscutasLocais& escutas, std::uint16_t porta,
+                                                  bool com_ipv6) {
+    EscutasDoRetorno r;
+    r.v4 = escutas.abrir(plataforma::EnderecoLocal::ipv4, porta).escuta;
+    if (!r.v4) return nucleo::erro(texto_porta_em_uso(porta));
+    if (com_ipv6) {
+        auto a = escutas.abrir(plataforma::EnderecoLocal::ipv6, r.v4->porta());
+        if (a.escuta) r.v6 = std::move(a.escuta);
+        else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso)
+            return nucleo::erro(texto_porta_em_uso(porta));
+        // Without IPv6 the flow goes on over 127.0.0.1 alone.
+    }
+    return r;
+}
+
+// The return of this flow, answered in the browser: the provider's refusal,
+// or its code exchanged for tokens, which are stored.
+nucleo::Resultado<Tokens> concluir_retorno(ContextoServicos& ctx, std::string_view widget, const ClienteOauth& cliente,
+                                           plataforma::ConexaoLocal& conexao, const Retorno& retorno,
+                                           const std::string& verificador, const std::string& idioma) {
+    const std::string w(widget);
+    if (!vazio_ou_ausente(retorno.erro)) {
+        nucleo::registrar_log("aviso", "oauth", w + ": login recusado");
+        if (cliente.proprio) {
+            const int categoria = classificar_erro_oauth(widget, *retorno.erro, retorno.descricao, {});
+            const std::string texto = texto_erro_oauth(categoria, widget, idioma);
+            responder(conexao, kStatusOk, idioma, texto);
+            return nucleo::erro(texto, nucleo::TipoDeErro::provedor);
+        }
+        responder(conexao, kStatusOk, idioma, no_idioma(kPaginaRecusada, idioma));
+        return nucleo::erro(std::string(kConexaoNaoAutorizada));
+    }
+    auto troca = trocar_codigo(ctx, widget, cliente, *retorno.codigo, verificador, idioma);
+    nucleo::Resultado<Tokens> tokens =
+        troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : nucleo::Resultado<Tokens>(troca.falha());
+    const nucleo::Status gravado = [&]() -> nucleo::Status {
+        if (!tokens) return tokens.falha();
+        std::lock_guard trava(trava_oauth());
+        return gravar_tokens(ctx, widget, *tokens);
+    }();
+    if (!gravado) {
+        nucleo::registrar_log("erro", "oauth", w + ": troca do código falhou");
+        // The provider's refusal is already worded for the user; anything else is not.
+        const bool ajuda = gravado.falha().tipo == nucleo::TipoDeErro::provedor;
+        responder(conexao, kStatusOk, idioma,
+                  ajuda ? gravado.erro() : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
+        return gravado.falha();
+    }
+    responder(conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
+    return tokens;
+}
+
+}  // namespace
+
 nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& ctx, std::string_view widget,
                                                              const std::optional<std::string>& idioma_pedido) {
     auto cliente = provedor_oauth(ctx, widget);
@@ -327,19 +390,11 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     auto state = base64url_aleatorio(16);
     if (!state) return state.falha();
 
-    const std::uint16_t porta = ctx.porta_login;
     plataforma::EscutasLocais& escutas = *ctx.escutas;
-    auto v4 = escutas.abrir(plataforma::EnderecoLocal::ipv4, porta);
-    if (!v4.escuta) return nucleo::erro(texto_porta_em_uso(porta));
     const bool outlook_proprio = widget == "outlook" && cliente->proprio;
-    std::unique_ptr<plataforma::EscutaLocal> v6;
-    if (outlook_proprio) {
-        auto a = escutas.abrir(plataforma::EnderecoLocal::ipv6, v4.escuta->porta());
-        if (a.escuta) v6 = std::move(a.escuta);
-        else if (a.falha && a.falha->tipo == plataforma::FalhaEscuta::Tipo::em_uso)
-            return nucleo::erro(texto_porta_em_uso(porta));
-        // Without IPv6 the flow goes on over 127.0.0.1 alone.
-    }
+    auto escutas_do_retorno = abrir_escutas(escutas, ctx.porta_login, outlook_proprio);
+    if (!escutas_do_retorno) return escutas_do_retorno.falha();
+    auto& [v4, v6] = *escutas_do_retorno;
     const std::string caminho = outlook_proprio ? "/" : "/retorno";
 
     auto desafio = desafio_pkce(*verificador);
@@ -354,7 +409,7 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
     // The program is ending: the wait for the browser ends with it.
     plataforma::EsperaCortavel parada;
     FimComOPrograma fim_com_o_programa(ctx.agente, parada);
-    plataforma::EscutaLocal* const abertas[] = {v4.escuta.get(), v6.get()};
+    plataforma::EscutaLocal* const abertas[] = {v4.get(), v6.get()};
     const std::span<plataforma::EscutaLocal* const> lista(abertas, v6 ? 2 : 1);
     const auto prazo = std::chrono::steady_clock::now() + ctx.prazo_login;
     for (;;) {
@@ -382,36 +437,10 @@ nucleo::Resultado<std::optional<std::string>> conectar_conta(ContextoServicos& c
         }
         // The return is ours: nothing else is taken from here on, so a second
         // return finds the port closed instead of waiting in its queue.
-        v4.escuta.reset();
+        v4.reset();
         v6.reset();
-        if (!vazio_ou_ausente(retorno->erro)) {
-            nucleo::registrar_log("aviso", "oauth", w + ": login recusado");
-            if (cliente->proprio) {
-                const int categoria = classificar_erro_oauth(widget, *retorno->erro, retorno->descricao, {});
-                const std::string texto = texto_erro_oauth(categoria, widget, idioma);
-                responder(*conexao, kStatusOk, idioma, texto);
-                return nucleo::erro(texto, nucleo::TipoDeErro::provedor);
-            }
-            responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaRecusada, idioma));
-            return nucleo::erro(std::string(kConexaoNaoAutorizada));
-        }
-        auto troca = trocar_codigo(ctx, widget, *cliente, *retorno->codigo, *verificador, idioma);
-        nucleo::Resultado<Tokens> tokens =
-            troca ? tokens_da_resposta(*troca, std::nullopt, ctx.agora()) : nucleo::Resultado<Tokens>(troca.falha());
-        const nucleo::Status gravado = [&]() -> nucleo::Status {
-            if (!tokens) return tokens.falha();
-            std::lock_guard trava(trava_oauth());
-            return gravar_tokens(ctx, widget, *tokens);
-        }();
-        if (!gravado) {
-            nucleo::registrar_log("erro", "oauth", w + ": troca do código falhou");
-            // The provider's refusal is already worded for the user; anything else is not.
-            const bool ajuda = gravado.falha().tipo == nucleo::TipoDeErro::provedor;
-            responder(*conexao, kStatusOk, idioma,
-                      ajuda ? gravado.erro() : std::string(no_idioma(kPaginaTrocaFalhou, idioma)));
-            return gravado.falha();
-        }
-        responder(*conexao, kStatusOk, idioma, no_idioma(kPaginaConectada, idioma));
+        auto tokens = concluir_retorno(ctx, widget, *cliente, *conexao, *retorno, *verificador, idioma);
+        if (!tokens) return tokens.falha();
         nucleo::registrar_log("info", "oauth", w + ": conta conectada");
         conexao.reset();
         login.unlock();

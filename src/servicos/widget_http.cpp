@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -97,6 +98,98 @@ nucleo::Erro erro_de_status(std::string_view widget, const nucleo::RespostaHttp&
             motivo = std::string(kMotivoLimite);
     }
     return erro_servidor_respondeu(r.status, motivo);
+}
+
+// The credential the request names, if any. A missing one is not the
+// service's failure: the caller gives it without a back-off.
+nucleo::Resultado<std::optional<std::string>> credencial_do_pedido(ContextoServicos& ctx, const PedidoWidgetHttp& p) {
+    if (!p.segredo) return std::optional<std::string>();
+    if (*p.segredo == "oauth") {
+        auto t = carregar_token_oauth(ctx, p.widget);
+        if (!t) return t.falha();
+        return std::optional<std::string>(std::move(t.valor()));
+    }
+    auto credencial = ler_segredo(*ctx.cofre, p.widget, *p.segredo);
+    if (!credencial) return erro_conta_nao_conectada();
+    return credencial;
+}
+
+// The HTTP request for an address: the credential in its marked place or in
+// its header, a conditional read when a stored answer has a date.
+nucleo::Resultado<nucleo::PedidoHttp> pedido_http(ContextoServicos& ctx, const PedidoWidgetHttp& p, const Endereco& end,
+                                                  const std::optional<std::string>& credencial,
+                                                  const std::optional<nucleo::Guardado>& guardado) {
+    nucleo::PedidoHttp pedido;
+    pedido.url = end.url;
+    if (pedido.url.find(kMarcaSegredo) != std::string::npos) {
+        if (!credencial) return erro_conta_nao_conectada();
+        trocar_todos(pedido.url, kMarcaSegredo, codificar_para_url(*credencial));
+    } else if (credencial) {
+        auto c = cabecalho_de_credencial(p.widget, *credencial);
+        pedido.cabecalhos_de_credencial.emplace_back(std::move(c.nome), std::move(c.valor));
+    }
+    if (credencial) {
+        // Every hop of a request that carries a credential stays on the
+        // widget's hosts; the header itself is dropped once the host changes.
+        const EnderecosServicos* e = &ctx.enderecos;
+        const std::string widget = p.widget;
+        pedido.permitir_redirecionamento = [e, widget](std::string_view destino) {
+            auto h = nucleo::host_da_url(destino);
+            return h && host_permitido(*e, widget, *h);
+        };
+    }
+    pedido.cabecalhos.emplace_back("Accept", end.aceitar);
+    if (p.corpo) {
+        pedido.metodo = "POST";
+        pedido.cabecalhos.emplace_back("Content-Type", "application/json");
+        pedido.corpo = *p.corpo;
+    } else if (guardado && guardado->modificado) {
+        pedido.cabecalhos.emplace_back("If-Modified-Since", *guardado->modificado);
+    }
+    pedido.falhar_com_status = false;
+    pedido.max_corpo = kLimiteCorpo;
+    return pedido;
+}
+
+// A request that got no usable reply. A request that carries a credential or
+// a secret address, or any GitHub read, never shows the transport's own words.
+nucleo::Erro erro_de_transporte(const nucleo::ErroHttp& e, bool discreto) {
+    if (e.tipo == nucleo::ErroHttp::Tipo::status) return erro_servidor_respondeu(e.status);
+    if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
+        return e.status >= 400 && e.status <= 599 ? erro_servidor_respondeu(e.status)
+                                                  : nucleo::erro(std::string(kRespostaInvalida));
+    if (discreto) return erro_sem_conexao();
+    return erro_sem_conexao(e.descricao);
+}
+
+// A reply that came back: a new body or a 304 over the stored answer is
+// stored and given, once `respondeu` settled the back-off; any other status
+// or a body that is not UTF-8 is the failure it means.
+nucleo::Resultado<RespostaWidgetHttp> guardar_resposta(ContextoServicos& ctx, const PedidoWidgetHttp& p,
+                                                       const Endereco& end,
+                                                       const std::optional<nucleo::Guardado>& guardado,
+                                                       const nucleo::RespostaHttp& resposta,
+                                                       const std::function<void()>& respondeu) {
+    const long s = resposta.status;
+    if (s >= 400 && s <= 599) return erro_de_status(p.widget, resposta);
+    std::optional<std::uint64_t> expira;
+    if (auto v = resposta.cabecalho("expires"); v && valor_legivel(*v)) expira = ler_data_http(*v);
+    nucleo::Guardado g;
+    if (s == 304) {
+        if (!guardado) return nucleo::erro(std::string(kRespostaInesperada304));
+        g = *guardado;
+    } else {
+        if (!nucleo::utf8_valido(resposta.corpo)) return nucleo::erro(std::string(kRespostaInvalida));
+        g.url = end.chave;
+        if (auto m = resposta.cabecalho("last-modified"); m && valor_legivel(*m)) g.modificado = *m;
+        g.corpo = resposta.corpo;
+    }
+    respondeu();
+    const std::uint64_t agora = ctx.agora();
+    g.obtidoEm = agora;
+    g.expiraEm = expira_em(agora, p.validadeSeg, expira);
+    nucleo::gravar_cache_http(p.widget, g);
+    return resposta_do_cache(g, std::nullopt);
 }
 
 }  // namespace
@@ -198,57 +291,19 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
         }
     }
 
-    // A missing credential is not the service's failure: no back-off.
-    std::optional<std::string> credencial;
-    if (p.segredo) {
-        if (*p.segredo == "oauth") {
-            auto t = carregar_token_oauth(ctx, p.widget);
-            if (!t) return antigo_ou_erro(guardado, t.falha());
-            credencial = std::move(t.valor());
-        } else {
-            credencial = ler_segredo(*ctx.cofre, p.widget, *p.segredo);
-            if (!credencial) return antigo_ou_erro(guardado, erro_conta_nao_conectada());
-        }
-    }
+    auto credencial = credencial_do_pedido(ctx, p);
+    if (!credencial) return antigo_ou_erro(guardado, credencial.falha());
 
     esperar_vez_do_host(*ctx.relogio, host);
 
-    nucleo::PedidoHttp pedido;
-    pedido.url = end.url;
-    if (pedido.url.find(kMarcaSegredo) != std::string::npos) {
-        if (!credencial) return erro_conta_nao_conectada();
-        trocar_todos(pedido.url, kMarcaSegredo, codificar_para_url(*credencial));
-    } else if (credencial) {
-        auto c = cabecalho_de_credencial(p.widget, *credencial);
-        pedido.cabecalhos_de_credencial.emplace_back(std::move(c.nome), std::move(c.valor));
-    }
-    if (credencial) {
-        // Every hop of a request that carries a credential stays on the
-        // widget's hosts; the header itself is dropped once the host changes.
-        const EnderecosServicos* e = &ctx.enderecos;
-        const std::string widget = p.widget;
-        pedido.permitir_redirecionamento = [e, widget](std::string_view destino) {
-            auto h = nucleo::host_da_url(destino);
-            return h && host_permitido(*e, widget, *h);
-        };
-    }
-    pedido.cabecalhos.emplace_back("Accept", end.aceitar);
-    if (p.corpo) {
-        pedido.metodo = "POST";
-        pedido.cabecalhos.emplace_back("Content-Type", "application/json");
-        pedido.corpo = *p.corpo;
-    } else if (guardado && guardado->modificado) {
-        pedido.cabecalhos.emplace_back("If-Modified-Since", *guardado->modificado);
-    }
-    pedido.falhar_com_status = false;
-    pedido.max_corpo = kLimiteCorpo;
-
+    auto pedido = pedido_http(ctx, p, end, *credencial, guardado);
+    if (!pedido) return pedido.falha();
     const auto inicio = ctx.relogio->monotonico();
-    auto r = ctx.agente->executar(pedido);
+    auto r = ctx.agente->executar(*pedido);
     // A reply that took most of the time limit counts as a failure for the
     // back-off (a service that trickles its answer is asked less often); its
     // answer is still kept and given.
-    const long limite_ms = pedido.limite_ms.value_or(nucleo::ConfigAgenteHttp{}.limite_ms);
+    const long limite_ms = pedido->limite_ms.value_or(nucleo::ConfigAgenteHttp{}.limite_ms);
     const bool lenta = ctx.relogio->monotonico() - inicio >= std::chrono::milliseconds(limite_ms) * 4 / 5;
     const auto respondeu = [&] {
         if (!lenta) {
@@ -262,48 +317,11 @@ nucleo::Resultado<RespostaWidgetHttp> buscar_widget_http(ContextoServicos& ctx, 
     };
     nucleo::Erro falha;
     if (!r) {
-        const nucleo::ErroHttp& e = r.erro();
-        if (e.tipo == nucleo::ErroHttp::Tipo::status) falha = erro_servidor_respondeu(e.status);
-        else if (e.tipo == nucleo::ErroHttp::Tipo::grande_demais)
-            falha = e.status >= 400 && e.status <= 599 ? erro_servidor_respondeu(e.status)
-                                                       : nucleo::erro(std::string(kRespostaInvalida));
-        else if (modo_segredo || credencial || github) falha = erro_sem_conexao();
-        else falha = erro_sem_conexao(e.descricao);
+        falha = erro_de_transporte(r.erro(), modo_segredo || credencial->has_value() || github);
     } else {
-        const nucleo::RespostaHttp& resposta = r.resposta();
-        const long s = resposta.status;
-        if (s >= 400 && s <= 599) {
-            falha = erro_de_status(p.widget, resposta);
-        } else {
-            std::optional<std::uint64_t> expira;
-            if (auto v = resposta.cabecalho("expires"); v && valor_legivel(*v)) expira = ler_data_http(*v);
-            if (s == 304) {
-                if (!guardado) {
-                    falha = nucleo::erro(std::string(kRespostaInesperada304));
-                } else {
-                    respondeu();
-                    const std::uint64_t agora = ctx.agora();
-                    nucleo::Guardado g = *guardado;
-                    g.obtidoEm = agora;
-                    g.expiraEm = expira_em(agora, p.validadeSeg, expira);
-                    nucleo::gravar_cache_http(p.widget, g);
-                    return resposta_do_cache(g, std::nullopt);
-                }
-            } else if (!nucleo::utf8_valido(resposta.corpo)) {
-                falha = nucleo::erro(std::string(kRespostaInvalida));
-            } else {
-                respondeu();
-                const std::uint64_t agora = ctx.agora();
-                nucleo::Guardado g;
-                g.url = end.chave;
-                g.obtidoEm = agora;
-                g.expiraEm = expira_em(agora, p.validadeSeg, expira);
-                if (auto m = resposta.cabecalho("last-modified"); m && valor_legivel(*m)) g.modificado = *m;
-                g.corpo = resposta.corpo;
-                nucleo::gravar_cache_http(p.widget, g);
-                return resposta_do_cache(g, std::nullopt);
-            }
-        }
+        auto dada = guardar_resposta(ctx, p, end, guardado, r.resposta(), respondeu);
+        if (dada) return dada;
+        falha = dada.falha();
     }
 
     const std::uint32_t n = registrar_falha(p.widget, end.chave, falha, ctx.agora());

@@ -414,6 +414,55 @@ void ServicoPaineis::mostrar_painel_pronto(const std::shared_ptr<casca::Janela>&
 
 // ---------------------------------------------------------------- opening
 
+bool ServicoPaineis::reabertura_suprimida(const std::string& widget) {
+    auto g = ultimo_fechamento_.travar_saudavel();
+    if (!g || !**g || (**g)->first != widget) return false;
+    const auto agora = relogio().monotonico();
+    const auto quando = (**g)->second;
+    if (agora >= quando && agora - quando >= kSupressaoReabertura) return false;
+    if (eh_menu_da_barra(widget))
+        nucleo::registrar_log("info", kOrigem, "reabertura suprimida por 400 ms widget=" + widget);
+    return true;
+}
+
+// The last spare made ready (a closed panel's window is the next opening's); the gone ones are
+// dropped.
+std::shared_ptr<casca::Janela> ServicoPaineis::tomar_reserva() {
+    std::shared_ptr<casca::Janela> janela;
+    auto g = painel_reserva_.travar_saudavel();
+    if (!g) return janela;
+    auto& v = **g;
+    while (!v.empty() && !janela) {
+        janela = achar_janela_painel(v.back());
+        v.pop_back();
+    }
+    return janela;
+}
+
+nucleo::Status ServicoPaineis::tornar_painel_atual(const PedidoPainel& p, const std::string& rotulo,
+                                                   const RetanguloDip& lugar, bool reserva) {
+    auto g = painel_.travar();
+    if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
+    painel_e_olhada_.exchange(p.olhada);
+    ponteiro_no_painel_.exchange(false);
+    if (p.olhada) ouvir_ponteiro_da_barra();
+    g->rotulo = rotulo;
+    g->lugar = lugar;
+    g->teve_foco = false;
+    g->fechamento_pedido = false;
+    g->fechamento_desde.reset();
+    g->fase = FasePainel::abrindo;
+    g->cartao.widget = p.widget;
+    g->cartao.geracao += 1;
+    g->cartao.aberto = true;
+    g->cartao.esc = false;
+    emitir_cartao_aberto(*g, "abrir", rotulo);
+    nucleo::registrar_log("info", kOrigem,
+                          "abrir " + rotulo + " geracao=" + std::to_string(g->cartao.geracao) + " widget=" + p.widget +
+                              " reserva=" + texto_bool(reserva));
+    return nucleo::Status::sucesso();
+}
+
 nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     if (!widget_valido(p.widget)) return nucleo::erro("widget inválido");
     if (p.widget.starts_with("menu-") && !p.menu_app) return nucleo::erro("menu do app sem dados");
@@ -435,18 +484,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
         }
     }
 
-    {
-        auto g = ultimo_fechamento_.travar_saudavel();
-        if (g && **g && (**g)->first == p.widget) {
-            const auto agora = relogio().monotonico();
-            const auto quando = (**g)->second;
-            if (agora < quando || agora - quando < kSupressaoReabertura) {
-                if (eh_menu_da_barra(p.widget))
-                    nucleo::registrar_log("info", kOrigem, "reabertura suprimida por 400 ms widget=" + p.widget);
-                return nucleo::Status::sucesso();
-            }
-        }
-    }
+    if (reabertura_suprimida(p.widget)) return nucleo::Status::sucesso();
 
     if (atual) {
         if (p.olhada) {
@@ -461,21 +499,8 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     const RetanguloDip lugar =
         posicao_do_painel(barra_.retangulo_da_barra.ler(), barra_.na_base.load(), s, p.centro, p.largura, p.altura);
 
-    std::shared_ptr<casca::Janela> janela;
-    bool reserva = false;
-    {
-        // The last spare made ready (a closed panel's window is the next opening's); the gone ones
-        // are dropped.
-        auto g = painel_reserva_.travar_saudavel();
-        if (g) {
-            auto& v = **g;
-            while (!v.empty() && !janela) {
-                janela = achar_janela_painel(v.back());
-                v.pop_back();
-            }
-            reserva = janela != nullptr;
-        }
-    }
+    std::shared_ptr<casca::Janela> janela = tomar_reserva();
+    const bool reserva = janela != nullptr;
     if (!janela) {
         const std::string novo = "painel-" + std::to_string(++contador_de_paineis_);
         auto c = criar_janela_painel(novo, lugar.largura, lugar.altura, lugar.x, lugar.y);
@@ -486,27 +511,7 @@ nucleo::Status ServicoPaineis::abrir_painel(const PedidoPainel& p) {
     aberturas_no_processo_.fetch_add(1);
     marcar_uso();
 
-    {
-        auto g = painel_.travar();
-        if (g.envenenada()) return nucleo::erro(std::string(nucleo::kTravaEnvenenada));
-        painel_e_olhada_.exchange(p.olhada);
-        ponteiro_no_painel_.exchange(false);
-        if (p.olhada) ouvir_ponteiro_da_barra();
-        g->rotulo = rotulo;
-        g->lugar = lugar;
-        g->teve_foco = false;
-        g->fechamento_pedido = false;
-        g->fechamento_desde.reset();
-        g->fase = FasePainel::abrindo;
-        g->cartao.widget = p.widget;
-        g->cartao.geracao += 1;
-        g->cartao.aberto = true;
-        g->cartao.esc = false;
-        emitir_cartao_aberto(*g, "abrir", rotulo);
-        nucleo::registrar_log("info", kOrigem,
-                              "abrir " + rotulo + " geracao=" + std::to_string(g->cartao.geracao) +
-                                  " widget=" + p.widget + " reserva=" + texto_bool(reserva));
-    }
+    if (auto st = tornar_painel_atual(p, rotulo, lugar, reserva); !st) return st;
 
     if (reserva) {
         (void)janela->definir_tamanho(lugar.largura, lugar.altura);

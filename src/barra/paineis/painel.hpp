@@ -254,6 +254,14 @@ public:
     nucleo::IdJanela em_frente();
 
 private:
+    // The same widget's panel asked again within kSupressaoReabertura of its close opens nothing.
+    bool reabertura_suprimida(const std::string& widget);
+    // The last spare made ready (a closed panel's window is the next opening's); the gone ones are
+    // dropped. Null when none is at hand.
+    std::shared_ptr<casca::Janela> tomar_reserva();
+    // The panel's state for an opening in `rotulo`, announced to the pages and logged.
+    nucleo::Status tornar_painel_atual(const PedidoPainel& p, const std::string& rotulo, const RetanguloDip& lugar,
+                                       bool reserva);
     void marcar_foco(const std::shared_ptr<casca::Janela>& janela, bool focada_pelo_sistema);
     // The bar window's pointer leaves reach ponteiro_saiu (once per bar window).
     void ouvir_ponteiro_da_barra();

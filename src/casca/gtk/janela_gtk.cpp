@@ -731,7 +731,7 @@ nucleo::Status JanelaGtk::postar(std::function<void(JanelaGtk&)> op) {
     return {};
 }
 
-nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info) {
+void JanelaGtk::criar_conteudo(const InfoApp& info) {
     ucm_ = webkit_user_content_manager_new();
     // The scripts check the page's origin themselves (the injection allow
     // list does not take custom schemes).
@@ -753,7 +753,9 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
     }
     g_signal_connect(ucm_, "script-message-received::trelvo", G_CALLBACK(cb_mensagem), this);
     webkit_user_content_manager_register_script_message_handler(ucm_, "trelvo");
+}
 
+GtkWidget* JanelaGtk::criar_vista(WebKitWebContext* ctx, WebKitWebView* relacionada) {
     WebKitSettings* cfg = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(cfg, FALSE);
     webkit_settings_set_enable_developer_extras(cfg, g_getenv("TRELVO_DEPURAR") != nullptr);
@@ -777,9 +779,10 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                                        "settings", cfg, nullptr));
     }
     g_object_unref(cfg);
-    if (!view) return nucleo::erro("não foi possível criar a webview");
-    v_ = WEBKIT_WEB_VIEW(view);
-    app_.marcar_carga(o_.rotulo, "vista");
+    return view;
+}
+
+void JanelaGtk::ligar_sinais_da_vista() {
     g_signal_connect(v_, "decide-policy", G_CALLBACK(cb_politica), this);
     g_signal_connect(v_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason r, gpointer p) {
@@ -825,6 +828,15 @@ nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relaci
                          return FALSE;
                      }),
                      this);
+}
+
+nucleo::Status JanelaGtk::construir(WebKitWebContext* ctx, WebKitWebView* relacionada, const InfoApp& info) {
+    criar_conteudo(info);
+    GtkWidget* view = criar_vista(ctx, relacionada);
+    if (!view) return nucleo::erro("não foi possível criar a webview");
+    v_ = WEBKIT_WEB_VIEW(view);
+    app_.marcar_carga(o_.rotulo, "vista");
+    ligar_sinais_da_vista();
 
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     w_ = GTK_WINDOW(w);
@@ -1022,24 +1034,7 @@ GdkFilterReturn JanelaGtk::cb_moldura(GdkXEvent* xe, GdkEvent*, gpointer p) {
     return GDK_FILTER_CONTINUE;
 }
 
-void JanelaGtk::ligar_sinais() {
-    auto atualizar = +[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
-        static_cast<JanelaGtk*>(p)->atualizar_cache();
-        return FALSE;
-    };
-    g_signal_connect(w_, "configure-event", G_CALLBACK(atualizar), this);
-    // Some window managers (i3 with a floating window whose decorations it
-    // drops) map a new window off the place it asked for; asked again once
-    // mapped, they put it there.
-    g_signal_connect(w_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
-                         auto* j = static_cast<JanelaGtk*>(p);
-                         if (!j->estacionada_ && j->posicao_pedida_ && !j->camada_)
-                             gtk_window_move(j->w_, j->posicao_pedida_->first, j->posicao_pedida_->second);
-                         j->atualizar_cache();
-                         return FALSE;
-                     }),
-                     this);
-    g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
+void JanelaGtk::ligar_ponteiro() {
     // The pointer over the window, as the page's view sees it (it covers the window).
     auto ponteiro = +[](GtkWidget* w, GdkEvent* e, gpointer p) -> gboolean {
         auto* j = static_cast<JanelaGtk*>(p);
@@ -1059,25 +1054,48 @@ void JanelaGtk::ligar_sinais() {
     };
     for (const char* sinal : {"enter-notify-event", "leave-notify-event", "motion-notify-event"})
         g_signal_connect(v_, sinal, G_CALLBACK(ponteiro), this);
-    if (fixa_ate_pintar_) {
-        // Once its first frame is on the screen, the window takes its own limits again.
-        static constexpr auto kPintada = +[](gpointer q) {
-            auto* j = static_cast<JanelaGtk*>(q);
-            if (!j->w_) return;
-            if (GdkFrameClock* r = gtk_widget_get_frame_clock(GTK_WIDGET(j->w_)))
-                g_signal_handlers_disconnect_by_data(r, j);
-            if (!std::exchange(j->fixa_ate_pintar_, false)) return;
-            int l = 0, a = 0;
-            gtk_window_get_size(j->w_, &l, &a);
-            j->aplicar_limites(l, a);
-        };
-        auto mapeada = +[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
-            if (GdkFrameClock* relogio = gtk_widget_get_frame_clock(w))
-                g_signal_connect_swapped(relogio, "after-paint", G_CALLBACK(kPintada), p);
-            return FALSE;
-        };
-        g_signal_connect(w_, "map-event", G_CALLBACK(mapeada), this);
-    }
+}
+
+void JanelaGtk::soltar_limites_ao_pintar() {
+    // Once its first frame is on the screen, the window takes its own limits again.
+    static constexpr auto kPintada = +[](gpointer q) {
+        auto* j = static_cast<JanelaGtk*>(q);
+        if (!j->w_) return;
+        if (GdkFrameClock* r = gtk_widget_get_frame_clock(GTK_WIDGET(j->w_)))
+            g_signal_handlers_disconnect_by_data(r, j);
+        if (!std::exchange(j->fixa_ate_pintar_, false)) return;
+        int l = 0, a = 0;
+        gtk_window_get_size(j->w_, &l, &a);
+        j->aplicar_limites(l, a);
+    };
+    auto mapeada = +[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
+        if (GdkFrameClock* relogio = gtk_widget_get_frame_clock(w))
+            g_signal_connect_swapped(relogio, "after-paint", G_CALLBACK(kPintada), p);
+        return FALSE;
+    };
+    g_signal_connect(w_, "map-event", G_CALLBACK(mapeada), this);
+}
+
+void JanelaGtk::ligar_sinais() {
+    auto atualizar = +[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+        static_cast<JanelaGtk*>(p)->atualizar_cache();
+        return FALSE;
+    };
+    g_signal_connect(w_, "configure-event", G_CALLBACK(atualizar), this);
+    // Some window managers (i3 with a floating window whose decorations it
+    // drops) map a new window off the place it asked for; asked again once
+    // mapped, they put it there.
+    g_signal_connect(w_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                         auto* j = static_cast<JanelaGtk*>(p);
+                         if (!j->estacionada_ && j->posicao_pedida_ && !j->camada_)
+                             gtk_window_move(j->w_, j->posicao_pedida_->first, j->posicao_pedida_->second);
+                         j->atualizar_cache();
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(w_, "unmap-event", G_CALLBACK(atualizar), this);
+    ligar_ponteiro();
+    if (fixa_ate_pintar_) soltar_limites_ao_pintar();
     g_signal_connect(
         w_, "notify::scale-factor",
         G_CALLBACK(+[](GObject*, GParamSpec*, gpointer p) { static_cast<JanelaGtk*>(p)->atualizar_cache(); }), this);

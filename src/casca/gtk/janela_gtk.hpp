@@ -183,7 +183,17 @@ private:
     // other windows and under the panel, that takes the click beside it.
     void mostrar_fora();
     void esconder_fora();
+    // The content manager: the bridge's script and the window's own, and the bridge's messages.
+    void criar_conteudo(const InfoApp& info);
+    // The page's view with its settings, in the web process of `relacionada` when given; null on failure.
+    GtkWidget* criar_vista(WebKitWebContext* ctx, WebKitWebView* relacionada);
+    // The view's navigation, loads, web process and keys.
+    void ligar_sinais_da_vista();
     void ligar_sinais();
+    // The pointer over the window, as the page's view sees it.
+    void ligar_ponteiro();
+    // A window held at its size until painted takes its own limits again after its first frame.
+    void soltar_limites_ao_pintar();
     void ligar_soltar_arquivos();
     void ao_destruir();
     void ao_mensagem(const std::string& texto);

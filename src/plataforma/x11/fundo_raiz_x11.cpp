@@ -72,9 +72,9 @@ void desenhar(XImage* tela, GdkPixbuf* img, const Retangulo& m, const Canal cs[3
     }
 }
 
-}  // namespace
-
-nucleo::Status definir_fundo_da_raiz(const std::string& caminho) {
+// The image's size from its header, refused before decoding when it is no
+// image or has more pixels than a background may.
+nucleo::Resultado<std::pair<int, int>> tamanho_da_imagem(const std::string& caminho) {
     gint iw = 0, ih = 0;
     GdkPixbufFormat* formato = gdk_pixbuf_get_file_info(caminho.c_str(), &iw, &ih);
     if (!formato || iw <= 0 || ih <= 0) return nucleo::erro("imagem ilegível");
@@ -84,6 +84,39 @@ nucleo::Status definir_fundo_da_raiz(const std::string& caminho) {
     const auto pixels = static_cast<std::uint64_t>(iw) * static_cast<std::uint64_t>(ih);
     if (pixels > (jpeg ? kPixelsMaximosDoFundoJpeg : kPixelsMaximosDoFundo))
         return nucleo::erro("imagem grande demais (" + std::to_string(iw) + "×" + std::to_string(ih) + ")");
+    return std::pair<int, int>(iw, ih);
+}
+
+// Makes the pixmap the root window's background, named where desktops and
+// terminals look for it; the one an earlier setter left is freed.
+nucleo::Status publicar_fundo(Display* d, Window raiz, Pixmap pm) {
+    const Atom xroot = x11::atomo(d, "_XROOTPMAP_ID");
+    const Atom esetroot = x11::atomo(d, "ESETROOT_PMAP_ID");
+    XGrabServer(d);
+    // The pixmap a setter left behind (both names on it) is freed with its
+    // retained client; one a running desktop holds has only the first name.
+    const auto antigo_x = x11::ler_cardinal(d, raiz, xroot);
+    const auto antigo_e = x11::ler_cardinal(d, raiz, esetroot);
+    if (antigo_x && antigo_e && *antigo_x == *antigo_e && *antigo_x != None) XKillClient(d, *antigo_e);
+    const unsigned long valor = pm;
+    XChangeProperty(d, raiz, xroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&valor), 1);
+    XChangeProperty(d, raiz, esetroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&valor),
+                    1);
+    XSetWindowBackgroundPixmap(d, raiz, pm);
+    XClearWindow(d, raiz);
+    XUngrabServer(d);
+    XSync(d, False);
+    if (const int codigo = x11::tomar_primeiro_erro(d); codigo != 0)
+        return nucleo::erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
+    return nucleo::Status::sucesso();
+}
+
+}  // namespace
+
+nucleo::Status definir_fundo_da_raiz(const std::string& caminho) {
+    const auto tamanho = tamanho_da_imagem(caminho);
+    if (!tamanho) return tamanho.falha();
+    const auto [iw, ih] = *tamanho;
 
     Display* d = x11::abrir_conexao();
     if (!d) return nucleo::erro("sem tela X11");
@@ -148,25 +181,7 @@ nucleo::Status definir_fundo_da_raiz(const std::string& caminho) {
         return nucleo::erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
     }
 
-    const Atom xroot = x11::atomo(d, "_XROOTPMAP_ID");
-    const Atom esetroot = x11::atomo(d, "ESETROOT_PMAP_ID");
-    XGrabServer(d);
-    // The pixmap a setter left behind (both names on it) is freed with its
-    // retained client; one a running desktop holds has only the first name.
-    const auto antigo_x = x11::ler_cardinal(d, raiz, xroot);
-    const auto antigo_e = x11::ler_cardinal(d, raiz, esetroot);
-    if (antigo_x && antigo_e && *antigo_x == *antigo_e && *antigo_x != None) XKillClient(d, *antigo_e);
-    const unsigned long valor = pm;
-    XChangeProperty(d, raiz, xroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&valor), 1);
-    XChangeProperty(d, raiz, esetroot, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&valor),
-                    1);
-    XSetWindowBackgroundPixmap(d, raiz, pm);
-    XClearWindow(d, raiz);
-    XUngrabServer(d);
-    XSync(d, False);
-    if (const int codigo = x11::tomar_primeiro_erro(d); codigo != 0)
-        return nucleo::erro("o servidor X recusou o papel de parede (erro " + std::to_string(codigo) + ")");
-    return nucleo::Status::sucesso();
+    return publicar_fundo(d, raiz, pm);
 }
 
 }  // namespace trelvo::plataforma
