@@ -4,12 +4,13 @@
 // come from the registry, so a widget added later is checked without a new case. Screenshots of
 // each combination go to <build>/artefatos/encaixe for a person to look at; they are not compared.
 // Every tile that reads data gets its widest realistic answer from the fake bridge; a command or
-// service left unanswered, or a read that failed, is printed as a note at the end of the run.
-// A second case checks every tile again while loading, after failed reads and signed out or empty.
+// service left unanswered, or a read that failed, is printed once as a note beside a case's result.
+// Each language and size is a case, and so is each other state (loading, after failed reads,
+// signed out or empty), so that they run side by side.
 // In six of the combinations the bar is also checked in edit mode, each tile in its frame with its
 // remove button beside its text and the strip with its add and done buttons; three more show the
 // light theme.
-import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -800,116 +801,132 @@ const combinacoesDosEstados = [
 // Hidden until an answer says the desktop has them: the one tile that shows nothing while loading.
 const ocultosAteResponder = ['icones-area'];
 
+const grupos = new Map();
+for (const c of combinacoes) {
+  const grupo = `${c.idioma} ${c.tamanho}`;
+  grupos.set(grupo, [...(grupos.get(grupo) ?? []), c]);
+}
+const nomesDosEstados = {
+  carregando: 'while loading',
+  erro: 'after a failed read',
+  vazio: 'signed out or with nothing to show',
+};
+// A note already printed by another case is not printed again.
+const notasDitas = new Set();
+const notar = (nota) => {
+  if (notasDitas.has(nota)) return;
+  notasDitas.add(nota);
+  console.log(`        nota: ${nota}`);
+};
+
 export default function registrar({ caso, abrir, igual }) {
-  caso(
-    'every tile of every widget with views fits the bar at each size, form, edge and language, and while editing',
-    async () => {
-      rmSync(artefatos, { recursive: true, force: true });
-      mkdirSync(artefatos, { recursive: true });
-      const ids = await idsComVistas(abrir);
+  for (const [grupo, doGrupo] of grupos) {
+    caso(
+      `every tile of every widget with views fits the bar in ${grupo}, at each form and edge, and while editing`,
+      async () => {
+        // The photos of this language and size from an earlier run go first; the others' stay.
+        const prefixo = `${grupo.replaceAll(' ', '-')}-`;
+        mkdirSync(artefatos, { recursive: true });
+        for (const n of readdirSync(artefatos))
+          if (n.startsWith(prefixo) && n.endsWith('.png')) rmSync(join(artefatos, n), { force: true });
+        const ids = await idsComVistas(abrir);
 
-      const p = await abrir('web/index.html', {
-        comandos,
-        antes: (pagina) => pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoes[0], ids)),
-      });
-      const todas = [];
-      const vazios = new Set();
-      const verificar = async (onde, foto) => {
-        igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
-        for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
-        for (const f of await p.pagina.evaluate(partesCortadas, inteiros)) todas.push(`${onde}: ${f}`);
-        for (const id of await p.pagina.evaluate(ladrilhosVazios)) vazios.add(id);
-        await p.pagina.screenshot({ path: join(artefatos, `${foto}.png`) });
-      };
-      try {
-        for (const c of combinacoes) {
-          const claro = c.tema === 'claro' ? ' claro' : '';
-          const onde = `${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}${claro}`;
-          const foto = onde.replaceAll(' ', '-');
-          const config = configDa(c, ids);
-          await mostrar(p, config);
-          await verificar(onde, foto);
-          if (c.edicao) {
-            await editar(p, config);
-            await verificar(`${onde} editando`, `${foto}-editando`);
-            await sairDaEdicao(p);
+        const p = await abrir('web/index.html', {
+          comandos,
+          antes: (pagina) => pagina.addInitScript((c) => (window.__configAtual = c), configDa(doGrupo[0], ids)),
+        });
+        const todas = [];
+        const vazios = new Set();
+        const verificar = async (onde, foto) => {
+          igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
+          for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
+          for (const f of await p.pagina.evaluate(partesCortadas, inteiros)) todas.push(`${onde}: ${f}`);
+          for (const id of await p.pagina.evaluate(ladrilhosVazios)) vazios.add(id);
+          await p.pagina.screenshot({ path: join(artefatos, `${foto}.png`) });
+        };
+        try {
+          for (const c of doGrupo) {
+            const claro = c.tema === 'claro' ? ' claro' : '';
+            const onde = `${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}${claro}`;
+            const foto = onde.replaceAll(' ', '-');
+            const config = configDa(c, ids);
+            await mostrar(p, config);
+            await verificar(onde, foto);
+            if (c.edicao) {
+              await editar(p, config);
+              await verificar(`${onde} editando`, `${foto}-editando`);
+              await sairDaEdicao(p);
+            }
           }
+          igual(p.erros, [], 'erros da página');
+          // Tiles whose command or service has no answer here, or whose read failed, were checked in
+          // their loading or error state only: a new widget's data is added to the answers above.
+          const { semComando, semServico, falhas } = await p.pagina.evaluate(() => ({
+            semComando: [
+              ...new Set(window.__ponte.chamadas.map((c) => c.comando).filter((c) => !(c in window.__ponte.comandos))),
+            ],
+            semServico: [...(window.__semResposta ?? [])],
+            falhas: [
+              ...new Set(
+                window.__ponte
+                  .chamadasDe('widget_log')
+                  .filter((l) => l.msg.startsWith('busca falhou'))
+                  .map((l) => `${l.widget} (${l.msg})`),
+              ),
+            ],
+          }));
+          if (semComando.length) notar(`sem resposta na ponte falsa: ${semComando.sort().join(', ')}`);
+          if (semServico.length) notar(`serviços sem resposta: ${semServico.sort().join(', ')}`);
+          if (falhas.length) notar(`leituras que falharam (ladrilho visto sem dados): ${falhas.sort().join(', ')}`);
+          if (vazios.size)
+            notar(`ladrilhos que não mostraram nada (não verificados): ${[...vazios].sort().join(', ')}`);
+        } finally {
+          await p.fechar();
         }
-        igual(p.erros, [], 'erros da página');
-        // Tiles whose command or service has no answer here, or whose read failed, were checked in
-        // their loading or error state only: a new widget's data is added to the answers above.
-        const { semComando, semServico, falhas } = await p.pagina.evaluate(() => ({
-          semComando: [
-            ...new Set(window.__ponte.chamadas.map((c) => c.comando).filter((c) => !(c in window.__ponte.comandos))),
-          ],
-          semServico: [...(window.__semResposta ?? [])],
-          falhas: [
-            ...new Set(
-              window.__ponte
-                .chamadasDe('widget_log')
-                .filter((l) => l.msg.startsWith('busca falhou'))
-                .map((l) => `${l.widget} (${l.msg})`),
-            ),
-          ],
-        }));
-        if (semComando.length)
-          console.log(`        nota: sem resposta na ponte falsa: ${semComando.sort().join(', ')}`);
-        if (semServico.length) console.log(`        nota: serviços sem resposta: ${semServico.sort().join(', ')}`);
-        if (falhas.length)
-          console.log(`        nota: leituras que falharam (ladrilho visto sem dados): ${falhas.sort().join(', ')}`);
-        if (vazios.size)
-          console.log(
-            `        nota: ladrilhos que não mostraram nada (não verificados): ${[...vazios].sort().join(', ')}`,
+        if (todas.length)
+          throw new Error(
+            `${todas.length} faltas de encaixe (fotos em ${artefatos}):\n        ${todas.join('\n        ')}`,
           );
-      } finally {
-        await p.fechar();
-      }
-      if (todas.length)
-        throw new Error(
-          `${todas.length} faltas de encaixe (fotos em ${artefatos}):\n        ${todas.join('\n        ')}`,
-        );
-    },
-  );
+      },
+    );
+  }
 
-  caso(
-    'every tile fits the bar while loading, after a failed read, and signed out or with nothing to show',
-    async () => {
+  for (const [estado, nomeDoEstado] of Object.entries(nomesDosEstados)) {
+    caso(`every tile fits the bar ${nomeDoEstado}`, async () => {
       const ids = await idsComVistas(abrir);
       const pasta = join(artefatos, 'estados');
       mkdirSync(pasta, { recursive: true });
       const todas = [];
-      for (const estado of Object.keys(estados)) {
-        // A page of its own: a view mounted again shows the last answer it had, never loading.
-        const p = await abrir('web/index.html', {
-          comandos: comandosDoEstado(estado),
-          antes: (pagina) =>
-            pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoesDosEstados[0], ids)),
-        });
-        try {
-          for (const c of combinacoesDosEstados) {
-            const onde = `${estado} ${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}`;
-            const config = configDa(c, ids);
-            // Signed out: no account or profile in the options either.
-            if (estado === 'vazio') config.opcoesWidgets = {};
-            await mostrar(p, config);
-            igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
-            for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
-            // While loading no tile leaves a gap where it will show.
-            if (estado === 'carregando')
-              for (const id of await p.pagina.evaluate(ladrilhosVazios))
-                if (!ocultosAteResponder.includes(id))
-                  todas.push(`${onde}: id=${id} regra=ladrilho vazio enquanto carrega`);
-            await p.pagina.screenshot({ path: join(pasta, `${onde.replaceAll(' ', '-')}.png`) });
-          }
-          igual(p.erros, [], `erros da página (${estado})`);
-        } finally {
-          await p.fechar();
+      // A page of its own: a view mounted again shows the last answer it had, never loading.
+      const p = await abrir('web/index.html', {
+        comandos: comandosDoEstado(estado),
+        antes: (pagina) =>
+          pagina.addInitScript((c) => (window.__configAtual = c), configDa(combinacoesDosEstados[0], ids)),
+      });
+      try {
+        for (const c of combinacoesDosEstados) {
+          const onde = `${estado} ${c.idioma} ${c.tamanho} ${c.formato} ${c.posicao}`;
+          const config = configDa(c, ids);
+          // Signed out: no account or profile in the options either.
+          if (estado === 'vazio') config.opcoesWidgets = {};
+          await mostrar(p, config);
+          igual([...(await p.pagina.evaluate(idsNaFaixa))].sort(), [...ids].sort(), `ladrilhos na barra (${onde})`);
+          for (const f of await p.pagina.evaluate(faltasDeEncaixe)) todas.push(`${onde}: ${descrever(f)}`);
+          // While loading no tile leaves a gap where it will show.
+          if (estado === 'carregando')
+            for (const id of await p.pagina.evaluate(ladrilhosVazios))
+              if (!ocultosAteResponder.includes(id))
+                todas.push(`${onde}: id=${id} regra=ladrilho vazio enquanto carrega`);
+          await p.pagina.screenshot({ path: join(pasta, `${onde.replaceAll(' ', '-')}.png`) });
         }
+        igual(p.erros, [], `erros da página (${estado})`);
+      } finally {
+        await p.fechar();
       }
       if (todas.length)
         throw new Error(`${todas.length} faltas de encaixe (fotos em ${pasta}):\n        ${todas.join('\n        ')}`);
-    },
-  );
+    });
+  }
 
   caso('the layout check sees a tile too tall, a cut text and overlapping tiles, also while editing', async () => {
     const p = await abrir('tests/contexto/paginas/banco-encaixe.html?fixtures', {

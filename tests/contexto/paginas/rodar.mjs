@@ -1,8 +1,11 @@
 // Page tests in Debian's chromium: builds the page and a test bench, serves them on loopback,
-// injects the fake bridge before the page script and checks what a user would see.
+// injects the fake bridge before the page script and checks what a user would see. Each page gets
+// a browser context of its own (its own clock, storage and viewport), so cases run a few at a time.
+import { AsyncLocalStorage } from 'node:async_hooks';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
+import { format } from 'node:util';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
@@ -18,7 +21,6 @@ const bancosExtras = Object.fromEntries(
     .map((n) => [n.slice(0, -5), join(aqui, n)]),
 );
 const saida = mkdtempSync(join(tmpdir(), 'trelvo-paginas-'));
-const perfil = mkdtempSync(join(tmpdir(), 'trelvo-chromium-'));
 
 await build({
   configFile: join(raiz, 'web/vite.config.ts'),
@@ -61,7 +63,7 @@ const servidor = createServer((req, res) => {
 await new Promise((r) => servidor.listen(0, '127.0.0.1', r));
 const base = `http://127.0.0.1:${servidor.address().port}`;
 
-const navegador = await chromium.launchPersistentContext(perfil, {
+const navegador = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
   args: [
@@ -74,7 +76,6 @@ const navegador = await chromium.launchPersistentContext(perfil, {
     '--no-first-run',
   ],
 });
-const browser = navegador.browser();
 
 /**
  * Opens a page with the fake bridge. `comandos` is JS source of an object of handlers
@@ -86,15 +87,12 @@ async function abrir(
   caminho,
   { rotulo = 'main', comandos = '{}', escala = 1, esquema = 'dark', antes = null, fuso = undefined } = {},
 ) {
-  if (!browser && (escala !== 1 || fuso !== undefined)) throw new Error('sem navegador para um contexto próprio');
-  const contexto = browser
-    ? await browser.newContext({
-        deviceScaleFactor: escala,
-        colorScheme: esquema,
-        viewport: { width: 1000, height: 200 },
-        timezoneId: fuso,
-      })
-    : navegador;
+  const contexto = await navegador.newContext({
+    deviceScaleFactor: escala,
+    colorScheme: esquema,
+    viewport: { width: 1000, height: 200 },
+    timezoneId: fuso,
+  });
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (e) => erros.push(String(e)));
@@ -107,7 +105,7 @@ async function abrir(
     pagina,
     erros,
     chamadas: (c) => pagina.evaluate((c) => window.__ponte.chamadasDe(c), c),
-    fechar: () => (contexto === navegador ? pagina.close() : contexto.close()),
+    fechar: () => contexto.close(),
   };
 }
 
@@ -329,27 +327,46 @@ for (const nome of readdirSync(aqui)
   modulo.default({ caso, abrir, igual, padrao });
 }
 
-// TRELVO_CASOS=<regex> runs only the cases whose name matches.
+// TRELVO_CASOS=<regex> runs only the cases whose name matches; TRELVO_PAGINAS_PARALELOS=<n> runs
+// n at a time. A case mostly waits on the browser, so one more than the cores keeps them busy.
 const filtro = process.env.TRELVO_CASOS ? new RegExp(process.env.TRELVO_CASOS) : null;
+const paralelos = Math.max(
+  1,
+  Number.parseInt(process.env.TRELVO_PAGINAS_PARALELOS ?? '', 10) || availableParallelism() + 1,
+);
+const fila = casos.filter((c) => !filtro || filtro.test(c.nome));
+// What a case prints goes out with its result, not amid the others running beside it.
+const escritoPeloCaso = new AsyncLocalStorage();
+const escrever = console.log;
+console.log = (...partes) => {
+  const linhas = escritoPeloCaso.getStore();
+  if (linhas) linhas.push(format(...partes));
+  else escrever(...partes);
+};
 let passou = 0;
 let falhou = 0;
-try {
-  for (const { nome, f } of casos.filter((c) => !filtro || filtro.test(c.nome))) {
+async function trabalhar() {
+  for (let c = fila.shift(); c; c = fila.shift()) {
+    const linhas = [];
     const t0 = Date.now();
+    let resultado;
     try {
-      await f();
+      await escritoPeloCaso.run(linhas, c.f);
       passou++;
-      console.log(`  ok  ${nome} (${Date.now() - t0} ms)`);
+      resultado = `  ok  ${c.nome} (${Date.now() - t0} ms)`;
     } catch (e) {
       falhou++;
-      console.log(`  FALHOU  ${nome}\n        ${e?.message ?? e}`);
+      resultado = `  FALHOU  ${c.nome}\n        ${e?.message ?? e}`;
     }
+    escrever([resultado, ...linhas].join('\n'));
   }
+}
+try {
+  await Promise.all(Array.from({ length: Math.min(paralelos, fila.length) }, trabalhar));
 } finally {
   await navegador.close();
   servidor.close();
   rmSync(saida, { recursive: true, force: true });
-  rmSync(perfil, { recursive: true, force: true });
 }
 console.log(`${passou} passed, ${falhou} failed`);
 process.exit(falhou ? 1 : 0);
