@@ -58,7 +58,7 @@ const comandos = (config) => `{
   }),
   cartao_aberto: () => ({ geracao: 0, aberto: false, esc: false }),
   faixa_coberta: () => false,
-  aplicar_ocultar_barra: () => null, largura_flutuante: () => null, widget_log: () => null, abrir_painel: () => null,
+  aplicar_ocultar_barra: () => null, largura_flutuante: (a) => window.__largura(a), widget_log: () => null, abrir_painel: () => null,
   fechar_olhada: () => null, focar_barra: () => null, menu_iniciar: () => null, abrir_config: () => null,
   volume: () => ({ nivel: 50, mudo: false }),
   midia_agora: () => (${JSON.stringify(midia)}),
@@ -124,6 +124,13 @@ export default function registrar({ caso, abrir, igual }) {
             await pagina.clock.setFixedTime(agora);
             await pagina.emulateMedia({ reducedMotion: 'reduce' });
             await pagina.setViewportSize({ width: tela, height: altura });
+            // The floating bar's window follows every width the page asks for, as the back end's
+            // does: a tile that grows after the first request widens the window again.
+            await pagina.exposeFunction('__largura', ({ largura }) =>
+              formato === 'pilula' && largura > 0
+                ? pagina.setViewportSize({ width: Math.min(largura, tela - 24), height: altura })
+                : null,
+            );
           },
         });
         try {
@@ -136,15 +143,13 @@ export default function registrar({ caso, abrir, igual }) {
             widgets.length,
             { timeout: 8000 },
           );
-          if (formato === 'pilula') {
+          if (formato === 'pilula')
             // The window the back end gives the floating bar: the width the page asks for, at
             // most the screen less its side margins.
-            await p.pagina.waitForFunction(() =>
-              window.__ponte.chamadasDe('largura_flutuante').some((a) => a.largura > 0),
-            );
-            const pedida = (await p.chamadas('largura_flutuante')).at(-1).largura;
-            await p.pagina.setViewportSize({ width: Math.min(pedida, tela - 24), height: altura });
-          }
+            await p.pagina.waitForFunction((tela) => {
+              const pedida = window.__ponte.chamadasDe('largura_flutuante').at(-1)?.largura;
+              return pedida > 0 && innerWidth === Math.min(pedida, tela - 24);
+            }, tela);
           let v = await vista(p.pagina);
           igual(v.textos, [], 'textos cortados');
           const vistos = new Set();
