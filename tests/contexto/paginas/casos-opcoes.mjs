@@ -126,8 +126,23 @@ export default function ({ caso, abrir, igual }) {
       await alerta.waitFor({ timeout: 5000 });
       igual(await alerta.textContent(), 'Não foi possível salvar: disco cheio', 'linha de erro');
       igual(await p.pagina.locator('.notas-texto').inputValue(), 'lista de compras', 'o texto digitado fica');
+      // Typing slower than the save's pause saves more than once: each refusal is one line, the
+      // last one logged once its save is refused.
+      await p.pagina.waitForFunction(
+        () =>
+          window.__ponte.chamadasDe('widget_log').filter((a) => a.widget === 'config').length >=
+          window.__ponte.chamadasDe('salvar_opcoes_widget').length,
+        null,
+        { timeout: 5000 },
+      );
+      const salvamentos = (await p.chamadas('salvar_opcoes_widget')).length;
+      if (!(salvamentos >= 1)) throw new Error('nada foi salvo');
       const logs = (await p.chamadas('widget_log')).filter((a) => a.widget === 'config');
-      igual(logs, [{ widget: 'config', nivel: 'aviso', msg: 'salvar as opções de notas: disco cheio' }], 'log');
+      igual(
+        logs,
+        Array(salvamentos).fill({ widget: 'config', nivel: 'aviso', msg: 'salvar as opções de notas: disco cheio' }),
+        'log',
+      );
       igual(p.erros, [], 'erros da página');
     } finally {
       await p.fechar();
