@@ -32,22 +32,23 @@ std::vector<AppDoMenu> AplicativosDoMenu::listar() {
     return r;
 }
 
-std::optional<std::string> AplicativosDoMenu::abrir(std::string_view id) {
+std::optional<nucleo::MotivoDeNaoAbrir> AplicativosDoMenu::abrir(std::string_view id) {
+    using M = nucleo::MotivoDeNaoAbrir;
     std::lock_guard lk(m_);
     auto* c = catalogo();
-    if (!c) return "app-desconhecido";
+    if (!c) return M::app_desconhecido;
     // Only an entry of the list, started from its own file: the page names it, never what runs.
     const auto lista = c->instalados();
     const auto a = std::ranges::find_if(lista, [&](const plataforma::Aplicativo& x) { return x.id == id; });
-    if (a == lista.end() || a->arquivo.empty()) return "app-desconhecido";
+    if (a == lista.end() || a->arquivo.empty()) return M::app_desconhecido;
     if (!lancador_) {
         nucleo::registrar_aviso_uma_vez("menu-aplicativos-lancar", "janelas", "abrir aplicativo indisponível");
-        return "falhou";
+        return M::falhou;
     }
     const auto l = lancador_->lancar({plataforma::AlvoDeLancamento::Tipo::atalho, a->arquivo.string()});
     if (l.lancou && l.valor == plataforma::kLancado) return std::nullopt;
     // The launcher has logged why.
-    return l.lancou ? "falhou" : "app-desconhecido";
+    return l.lancou ? M::falhou : M::app_desconhecido;
 }
 
 }  // namespace trelvo::janelas

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "nucleo/despacho/motivos.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/registro.hpp"
 #include "plataforma/aplicativos.hpp"
@@ -40,10 +41,11 @@ public:
 
     // The applications installed now, by name.
     std::vector<AppDoMenu> listar();
-    // None once it started; otherwise why not: "app-desconhecido" (not one
-    // the list offers now, or its program is gone: nothing else is ever run)
-    // or "falhou".
-    std::optional<std::string> abrir(std::string_view id);
+    // None once it started; otherwise why not, one of the words
+    // abrir_aplicativo answers (kMotivosDoAplicativo): app_desconhecido (not
+    // one the list offers now, or its program is gone: nothing else is ever
+    // run) or falhou.
+    std::optional<nucleo::MotivoDeNaoAbrir> abrir(std::string_view id);
 
 private:
     plataforma::CatalogoDeAplicativos* catalogo();

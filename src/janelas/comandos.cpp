@@ -68,7 +68,7 @@ void instalar_comandos_de_fixados(nucleo::Despachante& d, const Servicos& s, Est
         const bool fixado = std::ranges::any_of(fixados, [&](const Fixado& f) { return f.atalho == atalho; });
         const auto motivo = motivo_do_fixado(atalho, fixado, lancamento);
         if (!motivo) return nullptr;
-        return nucleo::Json(std::string(*motivo));
+        return nucleo::Json(std::string(nucleo::palavra_de(*motivo)));
     });
     d.instalar<"aplicativos_instalados">([s]() -> nucleo::RespostaComando {
         if (!s->aplicativos) return nucleo::Json::array();
@@ -77,9 +77,9 @@ void instalar_comandos_de_fixados(nucleo::Despachante& d, const Servicos& s, Est
     // Null once the application started; otherwise the word of why not, for its item to say it.
     d.instalar<"abrir_aplicativo">([s](const nucleo::Chamada<"abrir_aplicativo">& c) -> nucleo::RespostaComando {
         const auto motivo =
-            s->aplicativos ? s->aplicativos->abrir(c.arg<"id">()) : std::optional<std::string>("falhou");
+            s->aplicativos ? s->aplicativos->abrir(c.arg<"id">()) : std::optional(nucleo::MotivoDeNaoAbrir::falhou);
         if (!motivo) return nullptr;
-        return nucleo::Json(*motivo);
+        return nucleo::Json(std::string(nucleo::palavra_de(*motivo)));
     });
     d.instalar<"fixar_caminho">([s, &estado](const nucleo::Chamada<"fixar_caminho">& c) -> nucleo::RespostaComando {
         auto r = fixar_caminho(c.arg<"caminho">(), s->pasta_de_fixados, estado.reler_fixados);

@@ -22,16 +22,18 @@ std::optional<AlvoDeLancamento> alvo_do_fixado(std::string_view atalho) {
     return AlvoDeLancamento{AlvoDeLancamento::Tipo::programa, std::string(atalho)};
 }
 
-std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool fixado,
-                                                 const plataforma::Lancamento& lancamento) {
+std::optional<nucleo::MotivoDeNaoAbrir> motivo_do_fixado(std::string_view atalho, bool fixado,
+                                                         const plataforma::Lancamento& lancamento) {
+    using M = nucleo::MotivoDeNaoAbrir;
     if (lancamento.lancou) {
         if (lancamento.valor > 32) return std::nullopt;
-        return "falhou";
+        return M::falhou;
     }
-    if (!fixado) return "desafixado";
-    if (atalho.starts_with(kPastaDeApps) || lancamento.valor == plataforma::kProgramaAusente) return "app-desconhecido";
-    if (nucleo::termina_com_sem_caixa_ascii(atalho, ".desktop")) return "nao-e-atalho";
-    return "nao-e-programa";
+    if (!fixado) return M::desafixado;
+    if (atalho.starts_with(kPastaDeApps) || lancamento.valor == plataforma::kProgramaAusente)
+        return M::app_desconhecido;
+    if (nucleo::termina_com_sem_caixa_ascii(atalho, ".desktop")) return M::nao_e_atalho;
+    return M::nao_e_programa;
 }
 
 std::optional<AlvoDeLancamento> alvo_da_nova_janela(const JanelaAberta& j) {
@@ -51,7 +53,7 @@ void fim_precoce(const EstadoJanelas& estado, const plataforma::FimPrecoce& fim,
         if (!janelas_do_fixado(e, f, plataforma::minusculas).empty()) continue;
         nucleo::registrar_aviso_uma_vez("fim-precoce:" + f.atalho, "janelas",
                                         f.atalho + " terminou logo ao iniciar, sem janela (" + fim.como + ")");
-        if (avisar) avisar(f.atalho, "encerrou");
+        if (avisar) avisar(f.atalho, nucleo::palavra_de(nucleo::MotivoDeNaoAbrir::encerrou));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "janelas/estado_barra.hpp"
+#include "nucleo/despacho/motivos.hpp"
 #include "plataforma/janelas_atalho.hpp"
 #include "plataforma/lancador.hpp"
 
@@ -20,15 +21,15 @@ namespace trelvo::janelas {
 // anything else.
 std::optional<plataforma::AlvoDeLancamento> alvo_do_fixado(std::string_view atalho);
 
-// Why a press on a pin started nothing, by the word the page says it with:
-// "desafixado" (no pin has this shortcut any more), "app-desconhecido" (no
-// installed application has that identity, or the launcher's program is not
-// installed), "nao-e-atalho" (the file is gone
-// or is not a launcher), "nao-e-programa" (the path is not a program one may
-// run), "falhou" (it exists but could not be started); none when it started.
+// Why a press on a pin started nothing, one of the words abrir_fixado
+// answers (kMotivosDoFixado): desafixado (no pin has this shortcut any more),
+// app_desconhecido (no installed application has that identity, or the
+// launcher's program is not installed), nao_e_atalho (the file is gone or is
+// not a launcher), nao_e_programa (the path is not a program one may run),
+// falhou (it exists but could not be started); none when it started.
 // `fixado`: a pin with exactly this shortcut is in the published list.
-std::optional<std::string_view> motivo_do_fixado(std::string_view atalho, bool fixado,
-                                                 const plataforma::Lancamento& lancamento);
+std::optional<nucleo::MotivoDeNaoAbrir> motivo_do_fixado(std::string_view atalho, bool fixado,
+                                                         const plataforma::Lancamento& lancamento);
 
 // What a new window of a listed window's application runs: its installed
 // application when it has one, else its own executable; none when neither

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -506,6 +507,12 @@ TEST(ComandoAbrirFixado, UmPinoQueNaoAbreDizPorque) {
         const auto u = r->unico();
         EXPECT_EQ(u.tipo, "ok") << c.atalho;
         EXPECT_EQ(u.valor, c.resposta) << c.atalho;
+        // The page's contract offers only the declared words: one outside them would reach no text.
+        if (u.valor.is_string()) {
+            EXPECT_NE(std::ranges::find(nucleo::kMotivosDoFixado, u.valor.get<std::string>()),
+                      nucleo::kMotivosDoFixado.end())
+                << c.atalho;
+        }
     }
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using plataforma::AlvoDeLancamento;
 using plataforma::Lancamento;
+using M = nucleo::MotivoDeNaoAbrir;
 
 std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo() {
     auto c = std::make_unique<plataforma::CatalogoFalso>();
@@ -32,16 +33,16 @@ TEST(AplicativosDoMenu, ListaOsInstaladosEAbreSoUmDelesPeloProprioArquivo) {
     EXPECT_EQ(m.menu.abrir("editor.desktop"), std::nullopt);
     // What the page sends is only a name to look up: a path, a command line or an entry with no file runs nothing.
     for (const char* id : {"/usr/bin/xterm", "xterm -e rm", "/apps/editor.desktop", "sem-arquivo.desktop", ""})
-        EXPECT_EQ(m.menu.abrir(id), "app-desconhecido") << id;
+        EXPECT_EQ(m.menu.abrir(id), M::app_desconhecido) << id;
     EXPECT_EQ(m.lancador->pedidos,
               (std::vector<AlvoDeLancamento>{{AlvoDeLancamento::Tipo::atalho, "/apps/editor.desktop"}}));
 }
 
 TEST(AplicativosDoMenu, UmLancamentoRecusadoDizPorQue) {
-    const std::vector<std::pair<Lancamento, std::optional<std::string>>> casos = {
-        {{true, plataforma::kLancamentoFalhou}, "falhou"},
-        {{false, plataforma::kProgramaAusente}, "app-desconhecido"},
-        {{false, 0}, "app-desconhecido"},
+    const std::vector<std::pair<Lancamento, M>> casos = {
+        {{true, plataforma::kLancamentoFalhou}, M::falhou},
+        {{false, plataforma::kProgramaAusente}, M::app_desconhecido},
+        {{false, 0}, M::app_desconhecido},
     };
     for (const auto& [lancamento, motivo] : casos) {
         Menu m;
@@ -53,10 +54,10 @@ TEST(AplicativosDoMenu, UmLancamentoRecusadoDizPorQue) {
 TEST(AplicativosDoMenu, SemCatalogoOuSemLancadorNadaComeca) {
     AplicativosDoMenu sem_catalogo([] { return nullptr; }, std::make_shared<plataforma::LancadorFalso>());
     EXPECT_TRUE(sem_catalogo.listar().empty());
-    EXPECT_EQ(sem_catalogo.abrir("editor.desktop"), "app-desconhecido");
+    EXPECT_EQ(sem_catalogo.abrir("editor.desktop"), M::app_desconhecido);
     AplicativosDoMenu sem_lancador(catalogo, nullptr);
     EXPECT_EQ(sem_lancador.listar().size(), 2u);
-    EXPECT_EQ(sem_lancador.abrir("editor.desktop"), "falhou");
+    EXPECT_EQ(sem_lancador.abrir("editor.desktop"), M::falhou);
 }
 
 }  // namespace

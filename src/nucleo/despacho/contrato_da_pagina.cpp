@@ -145,6 +145,9 @@ std::string tipo_da_resposta(const DeclaracaoResposta& r) {
             break;
         case FormaResposta::Recusa:
             return "never";
+        case FormaResposta::Palavra:
+            for (const auto p : r.palavras) t += (t.empty() ? "'" : " | '") + std::string(p) + "'";
+            break;
     }
     return r.ou_nulo ? t + " | null" : t;
 }

@@ -2,12 +2,14 @@
 // What every command answers, one line per command in the table's order. The
 // page's reply types are generated from these lines (gerar_contrato), so a
 // reply is declared once, here. A reply that is a record names it; the
-// record's fields are declared by the page folder that reads it.
+// record's fields are declared by the page folder that reads it. A reply that
+// is one of a few fixed words lists them, and the page gets their union.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "nucleo/despacho/motivos.hpp"
 #include "nucleo/despacho/tabela.hpp"
 
 namespace trelvo::nucleo {
@@ -21,14 +23,16 @@ enum class FormaResposta : std::uint8_t {
     Registro,  // the record named
     Lista,     // an array of the record named
     Recusa,    // always refused with an error text
+    Palavra,   // one of the words listed
 };
 
 struct DeclaracaoResposta {
     std::string_view comando;
     FormaResposta forma;
-    bool ou_nulo = false;         // null may also come
-    std::string_view registro{};  // for Registro and Lista
-    std::string_view nota{};      // what the page should know of the reply
+    bool ou_nulo = false;                          // null may also come
+    std::string_view registro{};                   // for Registro and Lista
+    std::string_view nota{};                       // what the page should know of the reply
+    std::span<const std::string_view> palavras{};  // for Palavra
 };
 
 namespace linhas_das_respostas {
@@ -40,12 +44,10 @@ inline constexpr bool N = true;  // null may also come
 inline constexpr DeclaracaoResposta kRespostas[] = {
     {"abrir_atalho_do_app", F::Nada},
     {"abrir_config", F::Nada},
-    {"abrir_aplicativo", F::Texto, N, {},
-     "Null once the application started; otherwise why not: app-desconhecido (not one aplicativos_instalados "
-     "lists) or falhou."},
-    {"abrir_fixado", F::Texto, N, {},
-     "Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa "
-     "or falhou."},
+    {"abrir_aplicativo", F::Palavra, N, {},
+     "Null once the application started; otherwise why not (app-desconhecido: not one aplicativos_instalados "
+     "lists now).", kMotivosDoAplicativo},
+    {"abrir_fixado", F::Palavra, N, {}, "Null once the pin started; otherwise why not.", kMotivosDoFixado},
     {"abrir_local_do_app", F::Nada},
     {"abrir_pagina", F::Nada},
     {"abrir_painel", F::Nada},
@@ -156,8 +158,9 @@ inline constexpr DeclaracaoResposta kRespostas[] = {
 using linhas_das_respostas::kRespostas;
 
 // The first command of `comandos` whose reply is missing, out of the table's
-// order or malformed (a record without its name, a name on a plain value), or
-// the first reply that names no command; empty when every command has exactly
+// order or malformed (a record without its name, a name on a plain value,
+// words without a word reply's list or on another reply), or the first reply
+// that names no command; empty when every command has exactly
 // its one reply.
 constexpr std::string_view divergencia_das_respostas(std::span<const DeclaracaoComando> comandos,
                                                      std::span<const DeclaracaoResposta> respostas) {
@@ -166,6 +169,7 @@ constexpr std::string_view divergencia_das_respostas(std::span<const DeclaracaoC
         const auto& r = respostas[i];
         const bool nomeia = r.forma == FormaResposta::Registro || r.forma == FormaResposta::Lista;
         if (nomeia == r.registro.empty()) return r.comando;
+        if ((r.forma == FormaResposta::Palavra) == r.palavras.empty()) return r.comando;
     }
     if (respostas.size() > comandos.size()) return respostas[comandos.size()].comando;
     return {};

@@ -17,6 +17,9 @@ export async function chamadas(): Promise<void> {
   const largura: number = await invoke('ler_config'); // TS2322
   const atalho = await invoke('agir_por_atalho', { ids: [1], nova: false });
   const ativou: boolean = atalho.acao === 'ativa'; // TS2367
+  const motivo = await invoke('abrir_fixado', { atalho: 'a.desktop' });
+  const sumiu: boolean = motivo === 'sumiu'; // TS2367
+  const recusado: boolean = (await invoke('abrir_aplicativo', { id: 'a.desktop' })) === 'nao-e-atalho'; // TS2367
 
   await invoke('fechar_painel');
   await invoke('fechar_painel', { esc: null });
@@ -24,7 +27,7 @@ export async function chamadas(): Promise<void> {
   const config: Configuracao = await invoke('ler_config');
   const coberta: boolean = await invoke('faixa_coberta');
   const qualquer: unknown = await invoke('bateria');
-  void [largura, ativou, config, coberta, qualquer];
+  void [largura, ativou, sumiu, recusado, config, coberta, qualquer];
 }
 
 export function eventos(): void {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nucleo/despacho/respostas.hpp"
@@ -21,6 +22,7 @@ TEST(Respostas, CadaComandoTemSuaRespostaNaOrdemDaTabela) {
 
     const DeclaracaoComando comandos[] = {comando("abrir"), comando("bateria"), comando("sair")};
     using F = FormaResposta;
+    constexpr std::string_view palavras[] = {"falhou", "sumiu"};
     struct Caso {
         const char* nome;
         std::vector<DeclaracaoResposta> respostas;
@@ -39,6 +41,15 @@ TEST(Respostas, CadaComandoTemSuaRespostaNaOrdemDaTabela) {
         {"a list without its record", {{"abrir", F::Lista}, {"bateria", F::Booleano}, {"sair", F::Nada}}, "abrir"},
         {"a plain value naming a record",
          {{"abrir", F::Nada}, {"bateria", F::Texto, false, "Bateria"}, {"sair", F::Nada}},
+         "bateria"},
+        {"a word reply with its words",
+         {{"abrir", F::Palavra, true, {}, {}, palavras}, {"bateria", F::Booleano}, {"sair", F::Nada}},
+         ""},
+        {"a word reply without words",
+         {{"abrir", F::Palavra, true}, {"bateria", F::Booleano}, {"sair", F::Nada}},
+         "abrir"},
+        {"words on a plain text",
+         {{"abrir", F::Nada}, {"bateria", F::Texto, true, {}, {}, palavras}, {"sair", F::Nada}},
          "bateria"},
     };
     for (const auto& c : casos) {

@@ -1,25 +1,41 @@
 // What the bar does with an app piece: activate, cycle, start its pin, and the data of its menu.
 import { registrarFalha } from '../log';
-import { invoke } from '../ponte';
+import { invoke, type PayloadDe, type RespostaDe } from '../ponte';
 import type { Registro } from '../ponte/declaracoes';
 import type { FixadoSolto, PecaApp } from './modelo';
-import { t } from './textos';
+import { t, type pt } from './textos';
 
 export type ResultadoAtalho = Registro<'ResultadoAtalho'>;
 
-const motivos = {
-  desafixado: 'apps.motivo.desafixado',
-  'app-desconhecido': 'apps.motivo.appDesconhecido',
-  'nao-e-atalho': 'apps.motivo.naoEAtalho',
-  'nao-e-programa': 'apps.motivo.naoEPrograma',
-  falhou: 'apps.motivo.falhou',
-  encerrou: 'apps.motivo.encerrou',
-} as const;
+/** Why a pin started nothing: a press's answer, or its program ending as it started. */
+export type MotivoDoFixado = NonNullable<RespostaDe<'abrir_fixado'>> | PayloadDe<'fixado-encerrado'>['motivo'];
 
-/** What a pin that started nothing says, from the back end's word of why (an unknown word: it failed). */
-export function textoDoMotivo(nome: string, motivo: string): string {
-  const chave = Object.hasOwn(motivos, motivo) ? motivos[motivo as keyof typeof motivos] : motivos.falhou;
-  return t('apps.naoAbriu', { nome, motivo: t(chave) });
+function chaveDoMotivo(motivo: MotivoDoFixado): keyof typeof pt {
+  switch (motivo) {
+    case 'desafixado':
+      return 'apps.motivo.desafixado';
+    case 'app-desconhecido':
+      return 'apps.motivo.appDesconhecido';
+    case 'nao-e-atalho':
+      return 'apps.motivo.naoEAtalho';
+    case 'nao-e-programa':
+      return 'apps.motivo.naoEPrograma';
+    case 'encerrou':
+      return 'apps.motivo.encerrou';
+    case 'falhou':
+      return 'apps.motivo.falhou';
+    default: {
+      // A word the contract lacks (a newer back end) still says that the start failed.
+      const outro: never = motivo;
+      void outro;
+      return 'apps.motivo.falhou';
+    }
+  }
+}
+
+/** What a pin that started nothing says, from the back end's word of why. */
+export function textoDoMotivo(nome: string, motivo: MotivoDoFixado): string {
+  return t('apps.naoAbriu', { nome, motivo: t(chaveDoMotivo(motivo)) });
 }
 
 /** Starts a pin; one that starts nothing fails with the text of why, for its button to show. */

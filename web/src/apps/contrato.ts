@@ -2,7 +2,7 @@
 declare module '../ponte/declaracoes' {
   interface EventosDoBackEnd {
     /** A pin's program ended with a failure as it started, before any window of it showed. */
-    'fixado-encerrado': { atalho: string; motivo: string };
+    'fixado-encerrado': { atalho: string; motivo: 'encerrou' };
   }
 }
 

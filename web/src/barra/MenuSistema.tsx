@@ -13,7 +13,7 @@ import {
   useAcoesConhecidas,
 } from '../ladrilho/disponiveis';
 import { agirEFechar, teclasDoMenu } from '../ladrilho/menu';
-import { invoke } from '../ponte';
+import { invoke, type RespostaDe } from '../ponte';
 import { t, type ChaveBarra } from './traduzir';
 import { mensagemDe, registrarFalha } from '../log';
 
@@ -135,6 +135,24 @@ const Separador = () => <li role="separator" class="separador" />;
 
 type AppDoMenu = Registro<'AppDoMenu'>;
 
+/** What an application's item says when it did not start, by the back end's word of why. */
+function recusaDoAplicativo(qual: string, motivo: NonNullable<RespostaDe<'abrir_aplicativo'>>): Recusa {
+  switch (motivo) {
+    case 'app-desconhecido': {
+      const sumiu = t('sistema.appSumiu');
+      return { qual, motivo: sumiu, nota: sumiu };
+    }
+    case 'falhou':
+      return { qual, motivo: t('sistema.recusada') };
+    default: {
+      // A word the contract lacks (a newer back end) still says that it did not start.
+      const outro: never = motivo;
+      void outro;
+      return { qual, motivo: t('sistema.recusada') };
+    }
+  }
+}
+
 /**
  * The installed applications, where the session has no launcher to list them: each starts through the
  * back end's launcher; one it could not start says so on its item, and the menu stays open.
@@ -170,8 +188,7 @@ function ListaDeApps({ voltar }: { voltar: () => void }) {
     return invoke('abrir_aplicativo', { id }).then(
       (motivo) => {
         if (motivo === null) return agirEFechar();
-        const sumiu = motivo === 'app-desconhecido' ? t('sistema.appSumiu') : undefined;
-        setRecusa({ qual: id, motivo: sumiu ?? t('sistema.recusada'), nota: sumiu });
+        setRecusa(recusaDoAplicativo(id, motivo));
       },
       (e: unknown) => {
         registrarFalha('barra', `abrir_aplicativo ${id}`)(e);

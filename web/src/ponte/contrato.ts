@@ -247,10 +247,10 @@ export type NomeComando = keyof ArgumentosDosComandos;
 export interface RespostasDosComandos {
   abrir_atalho_do_app: null;
   abrir_config: null;
-  /** Null once the application started; otherwise why not: app-desconhecido (not one aplicativos_instalados lists) or falhou. */
-  abrir_aplicativo: string | null;
-  /** Null once the pin started; otherwise why not: desafixado, app-desconhecido, nao-e-atalho, nao-e-programa or falhou. */
-  abrir_fixado: string | null;
+  /** Null once the application started; otherwise why not (app-desconhecido: not one aplicativos_instalados lists now). */
+  abrir_aplicativo: 'app-desconhecido' | 'falhou' | null;
+  /** Null once the pin started; otherwise why not. */
+  abrir_fixado: 'desafixado' | 'app-desconhecido' | 'nao-e-atalho' | 'nao-e-programa' | 'falhou' | null;
   abrir_local_do_app: null;
   abrir_pagina: null;
   abrir_painel: null;
