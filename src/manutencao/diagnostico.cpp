@@ -66,9 +66,10 @@ nucleo::Json resumo_da_gravada(const nucleo::Json& gravada) {
     nucleo::Json r = nucleo::Json::object();
     if (!gravada.is_object()) return r;
     const auto chaves = chaves_no_relatorio();
-    for (const auto& [chave, valor] : gravada.items()) {
+    for (const auto& item : gravada.items()) {
+        const auto& chave = item.key();
         const auto d = std::find_if(chaves.begin(), chaves.end(), [&](const auto& c) { return c.chave == chave; });
-        if (d != chaves.end() && d->no_relatorio == NoRelatorio::Mostra) r[chave] = valor;
+        if (d != chaves.end() && d->no_relatorio == NoRelatorio::Mostra) r[chave] = item.value();
     }
     return r;
 }

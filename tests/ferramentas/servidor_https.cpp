@@ -20,8 +20,10 @@ namespace trelvo::teste {
 namespace {
 
 EVP_PKEY* nova_chave() {
-    EVP_PKEY* k = EVP_EC_gen("P-256");
-    if (!k) throw std::runtime_error("EVP_EC_gen");
+    // What EVP_EC_gen expands to, without the macro's cast away from const.
+    char curva[] = "P-256";
+    EVP_PKEY* k = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curva);
+    if (!k) throw std::runtime_error("EVP_PKEY_Q_keygen");
     return k;
 }
 

@@ -278,6 +278,8 @@ TEST(PoolBloqueante, EntregarNaoEsperaThreadQueTermina) {
     std::promise<void> entregue;
     auto visto = std::make_shared<std::atomic<bool>>(false);
     struct AoSair {
+        AoSair(std::shared_future<void> f_, std::shared_ptr<std::atomic<bool>> visto_)
+            : f(std::move(f_)), visto(std::move(visto_)) {}
         std::shared_future<void> f;
         std::shared_ptr<std::atomic<bool>> visto;
         ~AoSair() { visto->store(f.wait_for(std::chrono::seconds(5)) == std::future_status::ready); }
