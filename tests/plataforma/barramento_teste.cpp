@@ -59,7 +59,7 @@ private:
 
 TEST(BarramentoCaladoTeste, UmaEsperaSoELogoUmaFalhaClaraSemNovaConexao) {
     BarramentoCalado b;
-    auto r = conectar_no_endereco(b.endereco(), nullptr, 300ms);
+    auto r = conectar_barramento(b.endereco(), G_BUS_TYPE_SESSION, nullptr, 300ms);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro(), kBarramentoMudo);
     EXPECT_EQ(r.falha().tipo, trelvo::nucleo::TipoDeErro::indisponivel);
@@ -78,13 +78,13 @@ TEST(BarramentoCaladoTeste, CancelarEncerraAEsperaSemDarOBarramentoPorMudo) {
     BarramentoCalado b;
     GCancellable* c = g_cancellable_new();
     g_cancellable_cancel(c);
-    auto r = conectar_no_endereco(b.endereco(), c, 60s);
+    auto r = conectar_barramento(b.endereco(), G_BUS_TYPE_SESSION, c, 60s);
     g_object_unref(c);
     ASSERT_FALSE(r);
     EXPECT_NE(r.erro(), kBarramentoMudo);
     // A stop is not the bus's silence: the next connection asks it again.
     b.conexoes();
-    EXPECT_FALSE(conectar_no_endereco(b.endereco(), nullptr, 100ms));
+    EXPECT_FALSE(conectar_barramento(b.endereco(), G_BUS_TYPE_SESSION, nullptr, 100ms));
     EXPECT_EQ(b.conexoes(), 1);
 }
 

@@ -80,8 +80,6 @@ struct Conexao {
     bool fim = false;
 };
 
-}  // namespace
-
 nucleo::Resultado<GDBusConnection*> conectar_no_endereco(const std::string& endereco, GCancellable* cancelar,
                                                          std::chrono::milliseconds prazo) {
     if (lembrado_mudo(endereco)) return nucleo::erro(std::string(kBarramentoMudo), nucleo::TipoDeErro::indisponivel);
@@ -144,7 +142,10 @@ nucleo::Resultado<GDBusConnection*> conectar_no_endereco(const std::string& ende
     return st.c;
 }
 
-nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo) {
+}  // namespace
+
+nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo,
+                                                        GCancellable* cancelar, std::chrono::milliseconds prazo) {
     GError* e = nullptr;
     std::string a = endereco.value_or("");
     // Without one, GIO would run dbus-launch to look for a bus: a process per connection, seconds each on
@@ -152,12 +153,12 @@ nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std:
     if (a.empty() && tipo == G_BUS_TYPE_SESSION && !ha_barramento_de_sessao())
         return nucleo::erro("sem barramento de sessão");
     if (a.empty()) {
-        gchar* g = g_dbus_address_get_for_bus_sync(tipo, nullptr, &e);
+        gchar* g = g_dbus_address_get_for_bus_sync(tipo, cancelar, &e);
         if (!g) return nucleo::erro(texto_do_erro_dbus(e, "sem endereço do barramento"));
         a = g;
         g_free(g);
     }
-    return conectar_no_endereco(a);
+    return conectar_no_endereco(a, cancelar, prazo);
 }
 
 void encerrar_laco(GMainContext* ctx, GMainLoop* laco) {

@@ -20,16 +20,14 @@ bool ha_barramento_de_sessao();
 // (each connection there fails at once then).
 inline constexpr std::string_view kBarramentoMudo = "o barramento não respondeu";
 
-// A private connection to the bus at the address `endereco`, made within `prazo` (a bus that
-// accepts and never answers would hold it for good) or until `cancelar` is cancelled; the caller
-// unrefs it. Its own context is pushed meanwhile, so any thread may call it.
-nucleo::Resultado<GDBusConnection*> conectar_no_endereco(const std::string& endereco, GCancellable* cancelar = nullptr,
-                                                         std::chrono::milliseconds prazo = std::chrono::seconds(5));
-
-// A private connection to the bus at `endereco` (none or empty: the
-// session's or the system's own, by `tipo`); the caller unrefs it. A session
-// without a bus of its own has none: no program is started to look for one.
-nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo);
+// A private connection to the bus at `endereco` (none or empty: the session's or the system's own,
+// by `tipo`), made within `prazo` (a bus that accepts and never answers would hold it for good) or
+// until `cancelar` is cancelled; the caller unrefs it. A session without a bus of its own has none:
+// no program is started to look for one. Its own context is pushed meanwhile, so any thread may
+// call it.
+nucleo::Resultado<GDBusConnection*> conectar_barramento(const std::optional<std::string>& endereco, GBusType tipo,
+                                                        GCancellable* cancelar = nullptr,
+                                                        std::chrono::milliseconds prazo = std::chrono::seconds(5));
 
 // The unique name that owns `nome` on the bus now; empty when none does or
 // the bus gave no answer within `prazo_ms`.

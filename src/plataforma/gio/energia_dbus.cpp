@@ -36,20 +36,6 @@ std::string texto_do_erro(GError* e) {
     return t;
 }
 
-// A private connection: the shared system-bus object would end the whole
-// process if the bus went away.
-nucleo::Resultado<GDBusConnection*> conectar(const OpcoesDbusEnergia& op) {
-    std::string endereco = op.endereco;
-    if (endereco.empty()) {
-        GError* e = nullptr;
-        gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &e);
-        if (!a) return nucleo::erro(texto_do_erro(e));
-        endereco = a;
-        g_free(a);
-    }
-    return conectar_no_endereco(endereco);
-}
-
 int limite_ms(const OpcoesDbusEnergia& op) { return static_cast<int>(op.limite.count()); }
 
 void ao_ler_perfil(GObject* origem, GAsyncResult* res, gpointer dados) {
@@ -102,7 +88,7 @@ gboolean encerrar_laco(gpointer laco) {
 }  // namespace
 
 nucleo::Status definir_brilho_logind(const OpcoesDbusEnergia& op, const std::string& dispositivo, std::uint32_t nivel) {
-    auto conexao = conectar(op);
+    auto conexao = conectar_barramento(op.endereco, G_BUS_TYPE_SYSTEM);
     if (!conexao) return conexao.falha();
     GDBusConnection* c = *conexao;
     GError* e = nullptr;
@@ -180,7 +166,7 @@ void VigiaPerfilEnergia::executar() {
     DadosDoVigia dados{this, limite_ms(op_)};
     GDBusConnection* c = nullptr;
     if (rodar) {
-        auto conexao = conectar(op_);
+        auto conexao = conectar_barramento(op_.endereco, G_BUS_TYPE_SYSTEM);
         if (conexao) c = *conexao;
         else sem_perfil(conexao.erro());
     }

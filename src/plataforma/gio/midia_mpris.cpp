@@ -392,57 +392,9 @@ private:
     }
 
     nucleo::Resultado<Barramento> conectar() {
-        // Without a bus in the environment, GIO would try to launch one.
-        if (!ha_barramento_de_sessao()) return nucleo::Erro{std::string(kSemBarramento)};
-        GError* e = nullptr;
-        gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
-        if (!endereco) {
-            std::string m = mensagem(e);
-            g_clear_error(&e);
-            return nucleo::Erro{std::move(m)};
-        }
-        struct Espera {
-            GDBusConnection* c = nullptr;
-            GError* e = nullptr;
-            bool fim = false;
-        } w;
-        GCancellable* cancelar = g_cancellable_new();
-        {
-            ContextoPrivado ctx;
-            g_dbus_connection_new_for_address(
-                endereco,
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, cancelar,
-                [](GObject*, GAsyncResult* res, gpointer u) {
-                    auto* espera = static_cast<Espera*>(u);
-                    espera->c = g_dbus_connection_new_for_address_finish(res, &espera->e);
-                    espera->fim = true;
-                },
-                &w);
-            GSource* prazo = g_timeout_source_new(static_cast<guint>(limite_ms_));
-            g_source_set_callback(
-                prazo,
-                [](gpointer c) -> gboolean {
-                    g_cancellable_cancel(static_cast<GCancellable*>(c));
-                    return G_SOURCE_REMOVE;
-                },
-                cancelar, nullptr);
-            g_source_attach(prazo, ctx.contexto());
-            ctx.esperar([&] { return w.fim; });
-            g_source_destroy(prazo);
-            g_source_unref(prazo);
-        }
-        g_object_unref(cancelar);
-        g_free(endereco);
-        if (!w.c) {
-            std::string m =
-                g_error_matches(w.e, G_IO_ERROR, G_IO_ERROR_CANCELLED) ? std::string(kSemBarramento) : mensagem(w.e);
-            g_clear_error(&w.e);
-            return nucleo::Erro{std::move(m)};
-        }
-        g_dbus_connection_set_exit_on_close(w.c, FALSE);
-        return Barramento(w.c, [](GDBusConnection* c) { g_object_unref(c); });
+        auto c = conectar_barramento(std::nullopt, G_BUS_TYPE_SESSION, nullptr, std::chrono::milliseconds(limite_ms_));
+        if (!c) return c.falha();
+        return Barramento(*c, [](GDBusConnection* x) { g_object_unref(x); });
     }
 
     int limite_ms_;
@@ -494,12 +446,7 @@ public:
 private:
     void executar() {
         g_main_context_push_thread_default(ctx_);
-        GError* e = nullptr;
-        gchar* endereco = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancelar_, &e);
-        auto conexao = endereco ? conectar_no_endereco(endereco, cancelar_)
-                                : nucleo::Resultado<GDBusConnection*>(nucleo::erro(mensagem(e)));
-        g_clear_error(&e);
-        g_free(endereco);
+        auto conexao = conectar_barramento(std::nullopt, G_BUS_TYPE_SESSION, cancelar_);
         if (!conexao) {
             if (!g_cancellable_is_cancelled(cancelar_))
                 nucleo::registrar_aviso_uma_vez("vigia-midia", "sistema",

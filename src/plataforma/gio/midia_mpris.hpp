@@ -14,7 +14,6 @@
 namespace trelvo::plataforma {
 
 inline constexpr std::string_view kReprodutorSemResposta = "o reprodutor de mídia não respondeu";
-inline constexpr std::string_view kSemBarramento = "sem barramento de sessão";
 
 struct OpcoesMpris {
     std::chrono::milliseconds limite{2000};

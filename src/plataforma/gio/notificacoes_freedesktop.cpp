@@ -127,25 +127,10 @@ public:
 private:
     void executar() {
         g_main_context_push_thread_default(ctx_);
-        GError* e = nullptr;
         GDBusConnection* c = nullptr;
-        std::string endereco;
-        if (op_.endereco_do_barramento) {
-            endereco = *op_.endereco_do_barramento;
-        } else {
-            gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e);
-            if (a) {
-                endereco = a;
-                g_free(a);
-            }
-        }
-        std::string falha_da_conexao = endereco.empty() && !e ? "sem barramento de sessão" : mensagem(e);
-        g_clear_error(&e);
-        if (!endereco.empty()) {
-            auto r = conectar_no_endereco(endereco);
-            if (r) c = *r;
-            else falha_da_conexao = r.erro();
-        }
+        std::string falha_da_conexao;
+        if (auto r = conectar_barramento(op_.endereco_do_barramento, G_BUS_TYPE_SESSION)) c = *r;
+        else falha_da_conexao = r.erro();
         guint acao = 0, fechada = 0;
         if (c) {
             // Only the server's own signals count: the sender is the name's owner.
@@ -250,18 +235,7 @@ nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> penden
     GMainContext* ctx = g_main_context_new();
     g_main_context_push_thread_default(ctx);
     espera.laco = g_main_loop_new(ctx, FALSE);
-    GError* e = nullptr;
-    std::string endereco;
-    if (op.endereco_do_barramento) {
-        endereco = *op.endereco_do_barramento;
-    } else if (gchar* a = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &e)) {
-        endereco = a;
-        g_free(a);
-    }
-    auto conexao = endereco.empty() ? nucleo::Resultado<GDBusConnection*>(
-                                          nucleo::erro(!e ? std::string("sem barramento de sessão") : mensagem(e)))
-                                    : conectar_no_endereco(endereco);
-    g_clear_error(&e);
+    auto conexao = conectar_barramento(op.endereco_do_barramento, G_BUS_TYPE_SESSION);
     GDBusConnection* c = conexao ? *conexao : nullptr;
     nucleo::Status r = nucleo::Status::sucesso();
     if (!conexao) {

@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
@@ -288,34 +291,46 @@ TEST(Mpris, TextosEnormesDeUmReprodutorChegamLimitados) {
     EXPECT_LE(m->app.size(), 203u);
 }
 
+// A media watcher and how many times it told, to wait on.
+class VigiaContado {
+public:
+    VigiaContado()
+        : vigia_(plataforma::vigiar_reprodutores_mpris([this] {
+              std::lock_guard lk(m_);
+              ++avisos_;
+              cv_.notify_all();
+          })) {}
+    bool existe() const { return vigia_ != nullptr; }
+    int avisos() {
+        std::lock_guard lk(m_);
+        return avisos_;
+    }
+    // Whether it told more than `n` times within 20 s.
+    bool mais_que(int n) {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, 20s, [&] { return avisos_ > n; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int avisos_ = 0;
+    std::unique_ptr<plataforma::Vigia> vigia_;  // last: stopped before what it tells goes
+};
+
 // The watcher is told once it listens, when a player comes, when it announces a new state
 // and when it goes.
 TEST(Mpris, VigiaOuveReprodutorChegarMudarESair) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
-    std::mutex m;
-    std::condition_variable cv;
-    int avisos = 0;
-    auto vigia = plataforma::vigiar_reprodutores_mpris([&] {
-        std::lock_guard lk(m);
-        ++avisos;
-        cv.notify_all();
-    });
-    ASSERT_TRUE(vigia);
+    VigiaContado vigia;
+    ASSERT_TRUE(vigia.existe());
     const auto esperar_mais = [&](const char* o_que, auto&& agir) {
-        int n = 0;
-        {
-            std::lock_guard lk(m);
-            n = avisos;
-        }
+        const int n = vigia.avisos();
         agir();
-        std::unique_lock lk(m);
-        EXPECT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > n; })) << o_que;
+        EXPECT_TRUE(vigia.mais_que(n)) << o_que;
     };
-    {
-        // Once subscribed it tells: what was read before may be stale.
-        std::unique_lock lk(m);
-        ASSERT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > 0; })) << "a inscrição";
-    }
+    // Once subscribed it tells: what was read before may be stale.
+    ASSERT_TRUE(vigia.mais_que(0)) << "a inscrição";
     std::unique_ptr<ReprodutorNoBarramento> tocador;
     esperar_mais("a chegada do reprodutor",
                  [&] { tocador = std::make_unique<ReprodutorNoBarramento>("org.mpris.MediaPlayer2.vigiado", false); });
@@ -326,30 +341,88 @@ TEST(Mpris, VigiaOuveReprodutorChegarMudarESair) {
     esperar_mais("a saída do reprodutor", [&] { tocador.reset(); });
 }
 
+// A bus daemon of its own listening at `soquete`, up once it has said its address.
+class DaemonDoBarramento {
+public:
+    explicit DaemonDoBarramento(const std::filesystem::path& soquete) {
+        const std::string endereco = "--address=unix:path=" + soquete.string();
+        GError* e = nullptr;
+        p_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &e, "dbus-daemon", "--session", "--nofork",
+                              "--print-address=1", endereco.c_str(), nullptr);
+        EXPECT_NE(p_, nullptr) << (e ? e->message : "");
+        g_clear_error(&e);
+        if (!p_) return;
+        GDataInputStream* linhas = g_data_input_stream_new(g_subprocess_get_stdout_pipe(p_));
+        gchar* dito = g_data_input_stream_read_line(linhas, nullptr, nullptr, nullptr);
+        EXPECT_NE(dito, nullptr) << "o dbus-daemon não disse o endereço";
+        g_free(dito);
+        g_object_unref(linhas);
+    }
+    ~DaemonDoBarramento() {
+        if (!p_) return;
+        g_subprocess_force_exit(p_);
+        g_subprocess_wait(p_, nullptr, nullptr);
+        g_object_unref(p_);
+    }
+    DaemonDoBarramento(const DaemonDoBarramento&) = delete;
+    DaemonDoBarramento& operator=(const DaemonDoBarramento&) = delete;
+
+private:
+    GSubprocess* p_ = nullptr;
+};
+
+// The session names its bus in the environment, or only by the socket in its runtime folder: either
+// way the watcher and the commands reach the players there.
+TEST(Mpris, BarramentoDaSessaoPeloAmbienteOuSoPelaPastaDeExecucao) {
+    // The session's own variables come back however the cases end.
+    struct Ambiente {
+        std::map<std::string, std::optional<std::string>> antes;
+        Ambiente() {
+            for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+                if (const char* x = std::getenv(v)) antes[v] = x;
+                else antes[v] = std::nullopt;
+        }
+        ~Ambiente() {
+            for (const auto& [v, valor] : antes)
+                if (valor) ::setenv(v.c_str(), valor->c_str(), 1);
+                else ::unsetenv(v.c_str());
+        }
+    } ambiente;
+    for (const bool so_na_pasta : {false, true}) {
+        SCOPED_TRACE(so_na_pasta ? "só na pasta de execução" : "no ambiente");
+        PastaTemporaria pasta;
+        std::filesystem::create_directories(pasta / "vazia");
+        DaemonDoBarramento daemon(pasta / "bus");
+        if (so_na_pasta) {
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            ::setenv("XDG_RUNTIME_DIR", pasta->c_str(), 1);
+        } else {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (pasta / "bus").string()).c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", (pasta / "vazia").c_str(), 1);
+        }
+        VigiaContado vigia;
+        ASSERT_TRUE(vigia.existe());
+        ASSERT_TRUE(vigia.mais_que(0)) << "o vigia não se inscreveu";
+        const int inscrito = vigia.avisos();
+        ReprodutorNoBarramento tocador("org.mpris.MediaPlayer2.da_sessao", false);
+        EXPECT_TRUE(vigia.mais_que(inscrito)) << "a chegada do reprodutor";
+        MidiaDoSistema midia(plataforma::criar_gerente_mpris({2000ms}),
+                             std::make_shared<plataforma::TeclasDeMidiaFalsas>());
+        ASSERT_TRUE(midia.enviar_comando_de_midia("proxima"));
+        EXPECT_EQ(tocador.estado().proximas, 1);
+    }
+}
+
 // A player that announces a change hundreds of times a second: the watcher
 // tells at most about once a second, the first soon after the burst began.
 TEST(Mpris, VigiaJuntaOsAvisosDeUmReprodutorQueNaoPara) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "rode com dbus-run-session";
     auto tocador = std::make_unique<ReprodutorNoBarramento>("org.mpris.MediaPlayer2.falante", false);
-    std::mutex m;
-    std::condition_variable cv;
-    int avisos = 0;
-    auto vigia = plataforma::vigiar_reprodutores_mpris([&] {
-        std::lock_guard lk(m);
-        ++avisos;
-        cv.notify_all();
-    });
-    ASSERT_TRUE(vigia);
-    {
-        // The one told once it listens.
-        std::unique_lock lk(m);
-        ASSERT_TRUE(cv.wait_for(lk, 20s, [&] { return avisos > 0; }));
-    }
-    int antes = 0;
-    {
-        std::lock_guard lk(m);
-        antes = avisos;
-    }
+    VigiaContado vigia;
+    ASSERT_TRUE(vigia.existe());
+    // The one told once it listens.
+    ASSERT_TRUE(vigia.mais_que(0));
+    const int antes = vigia.avisos();
     // 500 a second for two seconds, as the player sends them.
     const auto inicio = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
@@ -357,11 +430,7 @@ TEST(Mpris, VigiaJuntaOsAvisosDeUmReprodutorQueNaoPara) {
         std::this_thread::sleep_until(inicio + (i + 1) * 100ms);
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    int durante = 0;
-    {
-        std::lock_guard lk(m);
-        durante = avisos - antes;
-    }
+    const int durante = vigia.avisos() - antes;
     EXPECT_GE(durante, 1);
     // One per second of the burst, and one more for where it began.
     EXPECT_LE(durante, static_cast<int>(segundos) + 2) << "em " << segundos << " s";
