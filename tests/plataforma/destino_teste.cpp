@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <string>
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "plataforma/abrir_destino.hpp"
@@ -12,6 +14,43 @@ namespace trelvo::plataforma {
 namespace {
 
 using T = PlanoAbertura::Tipo;
+
+// How a script of the test ends, and whether the call then succeeds.
+struct FimDoScript {
+    const char* nome;
+    const char* fim;
+    bool sucesso;
+};
+
+// Runs `abrir` once per case with `script` written anew: it records its first argument and ends as
+// the case says. Each call must hand the script `destino` and succeed or fail as the case expects;
+// the case still running is told to stop before the next one.
+template <typename Abrir>
+void rodar_casos_do_script(const std::filesystem::path& script, std::span<const FimDoScript> casos,
+                           const std::string& destino, Abrir abrir) {
+    const auto pedido = script.parent_path() / "pedido";
+    const auto parar = script.string() + ".parar";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(pedido);
+        std::filesystem::remove(parar);
+        {
+            std::ofstream f(script, std::ios::trunc);
+            f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const nucleo::Status s = abrir();
+        EXPECT_EQ(s.ok(), c.sucesso);
+        if (!c.sucesso) {
+            EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
+        }
+        std::ifstream lido(pedido);
+        std::stringstream t;
+        t << lido.rdbuf();
+        EXPECT_EQ(t.str(), destino);
+        std::ofstream(parar).put('\n');
+    }
+}
 
 TEST(AbrirDestino, Plano) {
     struct C {
@@ -74,12 +113,7 @@ TEST(AbrirDestino, FalhaDaUmTextoSo) {
 // failure; one that ends well or keeps running (it runs the handler itself)
 // is a success.
 TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
-    struct C {
-        const char* nome;
-        const char* fim;  // how the opener ends
-        bool sucesso;
-    };
-    const C casos[] = {
+    const FimDoScript casos[] = {
         {"sem manipulador", "exit 3", false},
         // Trying browsers first, as xdg-open does when nothing handles the address.
         {"sem manipulador depois de um tempo", "sleep 0.5; exit 3", false},
@@ -93,29 +127,10 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
     PastaTemporaria pasta;
     const std::string path_antigo = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("PATH", (pasta->string() + ":" + path_antigo).c_str(), 1);
-    const auto abridor = *pasta / "xdg-open";
-    const auto pedido = *pasta / "pedido";
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        std::filesystem::remove(pedido);
-        std::filesystem::remove(abridor.string() + ".parar");
-        {
-            std::ofstream f(abridor, std::ios::trunc);
-            f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
-        }
-        std::filesystem::permissions(abridor, std::filesystem::perms::owner_all);
-        // A short watch: the case still running is a success once it is over.
-        const auto s = abrir_destino_vigiado("trelvo-sem-dono:algo", std::nullopt, std::chrono::milliseconds(2000));
-        EXPECT_EQ(s.ok(), c.sucesso);
-        if (!c.sucesso) {
-            EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
-        }
-        std::ifstream lido(pedido);
-        std::stringstream t;
-        t << lido.rdbuf();
-        EXPECT_EQ(t.str(), "trelvo-sem-dono:algo");
-        std::ofstream(abridor.string() + ".parar").put('\n');
-    }
+    // A short watch: the case still running is a success once it is over.
+    rodar_casos_do_script(*pasta / "xdg-open", casos, "trelvo-sem-dono:algo", [] {
+        return abrir_destino_vigiado("trelvo-sem-dono:algo", std::nullopt, std::chrono::milliseconds(2000));
+    });
     ::setenv("PATH", path_antigo.c_str(), 1);
 }
 
@@ -123,12 +138,7 @@ TEST(AbrirDestino, OResultadoDoAbridorEhOResultado) {
 // dies at once opened nothing, and the call says so; one that ends well or
 // keeps running opened it.
 TEST(AbrirDestino, OManipuladorQueMorreLogoEhFalha) {
-    struct C {
-        const char* nome;
-        const char* fim;  // how the handler ends
-        bool sucesso;
-    };
-    const C casos[] = {
+    const FimDoScript casos[] = {
         {"falhou", "exit 3", false},
         {"morto por sinal", "kill -KILL $$", false},
         {"abriu e passou a outra instancia", "exit 0", true},
@@ -145,7 +155,6 @@ TEST(AbrirDestino, OManipuladorQueMorreLogoEhFalha) {
     std::filesystem::create_directories(*pasta / "dados/applications");
     std::filesystem::create_directories(*pasta / "config");
     const auto manipulador = *pasta / "manipulador";
-    const auto pedido = *pasta / "pedido";
     std::ofstream(*pasta / "dados/applications/trelvo-manipulador.desktop")
         << "[Desktop Entry]\nType=Application\nName=Manipulador\nExec=" << manipulador.string()
         << " %u\nMimeType=x-scheme-handler/trelvo-teste;\n";
@@ -160,26 +169,7 @@ TEST(AbrirDestino, OManipuladorQueMorreLogoEhFalha) {
     }
     std::filesystem::permissions(*pasta / "sem-abridor/xdg-open", std::filesystem::perms::owner_all);
     ::setenv("PATH", ((*pasta / "sem-abridor").string() + ":" + path_antigo).c_str(), 1);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        std::filesystem::remove(pedido);
-        std::filesystem::remove(manipulador.string() + ".parar");
-        {
-            std::ofstream f(manipulador, std::ios::trunc);
-            f << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << pedido.string() << "\"\n" << c.fim << "\n";
-        }
-        std::filesystem::permissions(manipulador, std::filesystem::perms::owner_all);
-        const auto s = abrir_destino("trelvo-teste:algo");
-        EXPECT_EQ(s.ok(), c.sucesso);
-        if (!c.sucesso) {
-            EXPECT_EQ(s.erro(), "o sistema não abriu o destino");
-        }
-        std::ifstream lido(pedido);
-        std::stringstream t;
-        t << lido.rdbuf();
-        EXPECT_EQ(t.str(), "trelvo-teste:algo");
-        std::ofstream(manipulador.string() + ".parar").put('\n');
-    }
+    rodar_casos_do_script(manipulador, casos, "trelvo-teste:algo", [] { return abrir_destino("trelvo-teste:algo"); });
     ::setenv("PATH", path_antigo.c_str(), 1);
 }
 
