@@ -19,7 +19,7 @@ import {
   CampoPosicao,
   CampoTamanho,
   EscolhaSegmentada,
-  Interruptor,
+  ItemInterruptor,
   ItemConfig,
   ListaWidgets,
   modosBarraWindows,
@@ -126,7 +126,7 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
           opcoes={modosEsconder.map((m) => ({ valor: m, titulo: t(`config.barra.esconder.${m}`) }))}
         />
       </ItemConfig>
-      <ItemConfig
+      <ItemInterruptor
         titulo={t('config.barra.iniciar')}
         descricao={
           limites?.inicioComASessao ? (
@@ -135,13 +135,9 @@ function AbaFormato({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
             </>
           ) : undefined
         }
-      >
-        <Interruptor
-          ligado={c.iniciarComWindows === true}
-          rotulo={t('config.barra.iniciar')}
-          mudar={(v) => mudar({ iniciarComWindows: v })}
-        />
-      </ItemConfig>
+        ligado={c.iniciarComWindows === true}
+        mudar={(v) => mudar({ iniciarComWindows: v })}
+      />
     </div>
   );
 }
@@ -205,20 +201,16 @@ function AbaVisual({ c, mudar }: { c: Configuracao; mudar: Mudar }) {
           ]}
         />
       </ItemConfig>
-      <ItemConfig
+      <ItemInterruptor
         titulo={traduzir('config.aparencia.vidro')}
         descricao={
           vidroLigado && semTransparencia
             ? `${traduzir('config.aparencia.vidroDescricao')} ${traduzir('config.aparencia.vidroSemTransparencia')}`
             : traduzir('config.aparencia.vidroDescricao')
         }
-      >
-        <Interruptor
-          ligado={vidroLigado}
-          rotulo={traduzir('config.aparencia.vidro')}
-          mudar={(vidro) => mudar({ vidro })}
-        />
-      </ItemConfig>
+        ligado={vidroLigado}
+        mudar={(vidro) => mudar({ vidro })}
+      />
       <ItemConfig
         titulo={traduzir('config.aparencia.idioma')}
         descricao={

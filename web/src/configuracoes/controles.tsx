@@ -75,17 +75,7 @@ export function EscolhaSegmentada<V extends string>({
   );
 }
 
-export function Interruptor({
-  ligado,
-  mudar,
-  rotulo,
-  disabled,
-}: {
-  ligado: boolean;
-  mudar: (v: boolean) => void;
-  rotulo: string;
-  disabled?: boolean;
-}) {
+function Interruptor({ ligado, mudar, rotulo }: { ligado: boolean; mudar: (v: boolean) => void; rotulo: string }) {
   return (
     <label class="interruptor-config">
       <span>{traduzir(ligado ? 'config.ligado' : 'config.desligado')}</span>
@@ -94,10 +84,28 @@ export function Interruptor({
         role="switch"
         aria-label={rotulo}
         checked={ligado}
-        disabled={disabled}
         onChange={(e) => mudar(e.currentTarget.checked)}
       />
     </label>
+  );
+}
+
+/** A setting turned on and off, its switch named by the item's title. */
+export function ItemInterruptor({
+  titulo,
+  descricao,
+  ligado,
+  mudar,
+}: {
+  titulo: string;
+  descricao?: ComponentChildren;
+  ligado: boolean;
+  mudar: (v: boolean) => void;
+}) {
+  return (
+    <ItemConfig titulo={titulo} descricao={descricao}>
+      <Interruptor ligado={ligado} rotulo={titulo} mudar={mudar} />
+    </ItemConfig>
   );
 }
 

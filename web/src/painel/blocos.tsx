@@ -66,6 +66,39 @@ export function LinhaPainel({ titulo, subtitulo, icone, valor, como = 'div', cla
   );
 }
 
+/** A row that turns one setting on and off: the whole row is the switch's label. */
+export function LinhaInterruptor({
+  titulo,
+  subtitulo,
+  ligado,
+  mudar,
+  disabled,
+}: {
+  titulo: ComponentChildren;
+  subtitulo?: ComponentChildren;
+  ligado: boolean;
+  mudar: (ligado: boolean) => void;
+  disabled?: boolean;
+}) {
+  return (
+    <LinhaPainel
+      como="label"
+      titulo={titulo}
+      subtitulo={subtitulo}
+      valor={
+        <input
+          type="checkbox"
+          role="switch"
+          class="interruptor"
+          checked={ligado}
+          disabled={disabled}
+          onChange={(e) => mudar(e.currentTarget.checked)}
+        />
+      }
+    />
+  );
+}
+
 export function ListaOpcoesPainel<V extends string>({
   valor,
   opcoes,

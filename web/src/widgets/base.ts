@@ -89,6 +89,7 @@ export {
   BotaoAcaoWindows,
   BotaoPainel,
   CabecalhoPainel,
+  LinhaInterruptor,
   LinhaPainel,
   ListaOpcoesPainel,
   SecaoPainel,

@@ -1,5 +1,13 @@
 // The agenda family's options editor views, loaded when a window first shows one.
-import { LinhaPainel, ListaOpcoesPainel, SecaoPainel, nomeDaCidade, tabelaFusos, type PropsOpcoes } from '../base';
+import {
+  LinhaInterruptor,
+  LinhaPainel,
+  ListaOpcoesPainel,
+  SecaoPainel,
+  nomeDaCidade,
+  tabelaFusos,
+  type PropsOpcoes,
+} from '../base';
 import { opcoesRelogio, type OpcoesRelogio } from './opcoes';
 import { t } from './textos';
 import { AvisosDaAgenda } from './painel-avisos';
@@ -25,19 +33,11 @@ export function OpcoesRelogio({ opcoes, mudar }: PropsOpcoes) {
 function RelogioNaBarra({ o, salvar }: PropsSecao) {
   return (
     <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogio-opcoes">
-      <LinhaPainel
-        como="label"
+      <LinhaInterruptor
         titulo={t('relogio.mostrarData')}
         subtitulo={t('menu.opcoes.dataNaBarra')}
-        valor={
-          <input
-            type="checkbox"
-            role="switch"
-            class="interruptor"
-            checked={o.mostrarData}
-            onChange={(e) => salvar({ mostrarData: e.currentTarget.checked })}
-          />
-        }
+        ligado={o.mostrarData}
+        mudar={(mostrarData) => salvar({ mostrarData })}
       />
       <LinhaPainel
         titulo={t('relogio.formato')}

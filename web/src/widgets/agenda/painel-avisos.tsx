@@ -1,5 +1,5 @@
 // The agenda's reminder settings, a section of the agenda's editor and of the clock's.
-import { LinhaPainel, ListaOpcoesPainel, SecaoPainel, traduzir, useOpcoes } from '../base';
+import { LinhaInterruptor, LinhaPainel, ListaOpcoesPainel, SecaoPainel, traduzir, useOpcoes } from '../base';
 import { opcoesAgenda } from './opcoes';
 import { t } from './textos';
 
@@ -10,20 +10,12 @@ export function AvisosDaAgenda() {
   return (
     <SecaoPainel titulo={t('agenda.avisos.titulo')}>
       {(['reuniao', 'pausarMusica', 'feriado'] as const).map((k) => (
-        <LinhaPainel
+        <LinhaInterruptor
           key={k}
-          como="label"
           titulo={t(`agenda.avisos.${k}`)}
           subtitulo={k === 'feriado' ? t('agenda.avisos.vemDaLegenda') : undefined}
-          valor={
-            <input
-              type="checkbox"
-              role="switch"
-              class="interruptor"
-              checked={avisos[k]}
-              onChange={(e) => void mudar({ avisos: { ...avisos, [k]: e.currentTarget.checked } })}
-            />
-          }
+          ligado={avisos[k]}
+          mudar={(ligado) => void mudar({ avisos: { ...avisos, [k]: ligado } })}
         />
       ))}
       <LinhaPainel

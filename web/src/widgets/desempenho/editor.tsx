@@ -1,5 +1,5 @@
 // The desempenho family's options editor views, loaded when a window first shows one.
-import { LinhaPainel, SecaoPainel, type PropsOpcoes } from '../base';
+import { LinhaInterruptor, LinhaPainel, SecaoPainel, type PropsOpcoes } from '../base';
 import { podeDesligar } from './logica';
 import { formatosDesempenho, opcoesDesempenho, type FormatoDesempenho, type MedidaDesempenho } from './opcoes';
 import { t, type ChaveTexto } from './textos';
@@ -22,20 +22,12 @@ export function OpcoesDesempenhoEditor({ opcoes, mudar }: PropsOpcoes) {
     <div class="desempenho-opcoes">
       <SecaoPainel titulo={t('menu.opcoes.naBarra')}>
         {titulosDasMedidas.map(([m, chave]) => (
-          <LinhaPainel
+          <LinhaInterruptor
             key={m}
-            como="label"
             titulo={t(chave)}
-            valor={
-              <input
-                type="checkbox"
-                role="switch"
-                class="interruptor"
-                checked={o[m]}
-                disabled={!podeDesligar(o, m)}
-                onChange={(e) => mudar({ ...o, [m]: e.currentTarget.checked })}
-              />
-            }
+            ligado={o[m]}
+            disabled={!podeDesligar(o, m)}
+            mudar={(ligado) => mudar({ ...o, [m]: ligado })}
           />
         ))}
       </SecaoPainel>

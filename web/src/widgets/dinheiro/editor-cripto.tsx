@@ -1,5 +1,5 @@
 // The dinheiro family's options editor views, loaded when a window first shows one.
-import { LinhaPainel, SecaoPainel } from '../base';
+import { LinhaInterruptor, SecaoPainel } from '../base';
 import { moedasCripto } from './logica-cripto';
 import { t } from './textos';
 import { useEscolha } from './painel-cripto';
@@ -9,21 +9,13 @@ export function OpcoesCripto() {
   return (
     <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="cr-opcoes">
       {moedasCripto.map((m) => (
-        <LinhaPainel
+        <LinhaInterruptor
           key={m.sigla}
-          como="label"
           titulo={m.sigla}
           subtitulo={m.nome}
-          valor={
-            <input
-              type="checkbox"
-              role="switch"
-              class="interruptor"
-              checked={escolha.moedas.includes(m.sigla)}
-              disabled={escolha.bloqueada(m.sigla)}
-              onChange={() => escolha.escolher(m.sigla)}
-            />
-          }
+          ligado={escolha.moedas.includes(m.sigla)}
+          disabled={escolha.bloqueada(m.sigla)}
+          mudar={() => escolha.escolher(m.sigla)}
         />
       ))}
     </SecaoPainel>

@@ -1,6 +1,14 @@
 // The ia family's options editor views, loaded when a window first shows one.
 import { useEffect, useState } from 'preact/hooks';
-import { LinhaPainel, SecaoPainel, invoke, mensagemDe, registrarLog, type PropsOpcoes } from '../base';
+import {
+  LinhaInterruptor,
+  LinhaPainel,
+  SecaoPainel,
+  invoke,
+  mensagemDe,
+  registrarLog,
+  type PropsOpcoes,
+} from '../base';
 import type { UsoIa } from './logica';
 import { opcoesIaClaude } from './opcoes';
 import { t } from './textos';
@@ -45,20 +53,12 @@ export function OpcoesClaude({ opcoes, mudar }: PropsOpcoes) {
   const instalado = r?.claudeInstalado ?? false;
   return (
     <SecaoPainel titulo={t('menu.opcoes.dados')} className="ia-opcoes">
-      <LinhaPainel
-        como="label"
+      <LinhaInterruptor
         titulo={t('ia.linhaReserva')}
         subtitulo={t('menu.opcoes.claudeNaBarra')}
-        valor={
-          <input
-            type="checkbox"
-            role="switch"
-            class="interruptor"
-            checked={ligado ?? false}
-            disabled={ocupado || !instalado}
-            onChange={(e) => void trocar(e.currentTarget.checked)}
-          />
-        }
+        ligado={ligado ?? false}
+        disabled={ocupado || !instalado}
+        mudar={(novo) => void trocar(novo)}
       />
       {falha !== null && <LinhaPainel className="ia-falha" role="alert" titulo={falha} />}
       <LinhaPainel

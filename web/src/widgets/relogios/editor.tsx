@@ -1,5 +1,6 @@
 // The relogios family's options editor views, loaded when a window first shows one.
 import {
+  LinhaInterruptor,
   LinhaPainel,
   ListaOpcoesPainel,
   SecaoPainel,
@@ -56,21 +57,12 @@ export function OpcoesCidades({
 }
 
 export function OpcoesAnalogico({ opcoes, mudar }: PropsOpcoes) {
-  const titulo = t('relogios.ponteiroSegundos');
   return (
     <SecaoPainel titulo={t('menu.opcoes.naBarra')} className="relogios-opcoes">
-      <LinhaPainel
-        como="label"
-        titulo={titulo}
-        valor={
-          <input
-            type="checkbox"
-            role="switch"
-            class="interruptor"
-            checked={opcoesAnalogico.ler(opcoes).segundos}
-            onChange={(e) => mudar({ ...opcoes, segundos: e.currentTarget.checked })}
-          />
-        }
+      <LinhaInterruptor
+        titulo={t('relogios.ponteiroSegundos')}
+        ligado={opcoesAnalogico.ler(opcoes).segundos}
+        mudar={(segundos) => mudar({ ...opcoes, segundos })}
       />
     </SecaoPainel>
   );
