@@ -116,11 +116,13 @@ std::optional<std::uint32_t> pid_do_temporario(std::string_view nome) {
 }  // namespace
 
 void remover_temporarios_abandonados(const fs::path& pasta) {
-    static std::mutex trava;
-    static std::set<fs::path> feitas;
+    // Never destroyed: a write on a thread the exit stopped waiting for (a command
+    // still running) comes here while the process ends.
+    static auto* trava = new std::mutex();
+    static auto* feitas = new std::set<fs::path>();
     {
-        std::lock_guard lk(trava);
-        if (!feitas.insert(pasta).second) return;
+        std::lock_guard lk(*trava);
+        if (!feitas->insert(pasta).second) return;
     }
     constexpr auto kVelho = std::chrono::hours(1);  // no write takes this long: its writer is stuck or gone
     const auto agora = fs::file_time_type::clock::now();

@@ -7,13 +7,15 @@
 namespace trelvo::plataforma {
 
 namespace {
+// Never destroyed: any thread asks for the language, one the exit stopped
+// waiting for (a command still running) too, while the process ends.
 std::mutex& trava() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
 std::shared_ptr<FonteIdioma>& atual() {
-    static std::shared_ptr<FonteIdioma> f = std::make_shared<FonteIdiomaLinux>();
-    return f;
+    static auto* f = new std::shared_ptr<FonteIdioma>(std::make_shared<FonteIdiomaLinux>());
+    return *f;
 }
 }  // namespace
 

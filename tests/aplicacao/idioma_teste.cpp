@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "aplicacao/idioma.hpp"
 #include "plataforma/falsos/idioma_falso.hpp"
@@ -67,6 +69,26 @@ TEST(Idioma, LeituraDoSistema) {
     // Nothing is cached: a change shows at the next call.
     fonte.interface = "en-US";
     EXPECT_EQ(ler_idioma_windows(fonte).interface, "en-US");
+}
+
+// The system's language source outlives the statics' destructors: a thread the exit stopped
+// waiting for (a command still running) may ask for the language after them. In a child whose freed
+// memory is scribbled over, so that a use of it fails there and then.
+TEST(Idioma, LeituraDepoisDoFimDosEstaticos) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* antes = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> ajustes = antes ? std::optional<std::string>(antes) : std::nullopt;
+    ::setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165", 1);
+    EXPECT_EXIT(
+        {
+            // Registered before the first reading makes the source: run after its destructor.
+            std::atexit(+[] { (void)ler_idioma_windows(); });
+            (void)ler_idioma_windows();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    if (ajustes) ::setenv("GLIBC_TUNABLES", ajustes->c_str(), 1);
+    else ::unsetenv("GLIBC_TUNABLES");
 }
 
 TEST(IdiomaLinux, LocaleEPadraoDeHora) {

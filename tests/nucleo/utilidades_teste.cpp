@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace std::string_literals;
@@ -246,6 +248,32 @@ TEST(Utilidades, TemporariosDeEscritasMortasSaemNaProximaGravacaoOuPartida) {
     arrumar_pasta_de_dados();
     restantes(pasta.dados(), {"cache", "trelvo.log"});  // the log tells the folder was closed to others
     restantes(pasta.dados() / "cache", {});
+}
+
+// What an atomic write keeps for the whole process outlives the statics' destructors: a write on a
+// thread the exit stopped waiting for (a command still running) comes after them. In a child whose
+// freed memory is scribbled over, so that a use of it fails there and then.
+TEST(Utilidades, GravacaoAtomicaDepoisDoFimDosEstaticos) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* antes = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> ajustes = antes ? std::optional<std::string>(antes) : std::nullopt;
+    ::setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165", 1);
+    EXPECT_EXIT(
+        {
+            static auto* pasta = new fs::path(fs::temp_directory_path() / ("trelvo-fim-" + std::to_string(::getpid())));
+            // Registered before the first write makes that state: run after its destructor.
+            std::atexit(+[] {
+                const bool gravou = gravar_arquivo_atomico(*pasta / "depois" / "config.json", "{}").ok();
+                std::error_code ec;
+                fs::remove_all(*pasta, ec);
+                if (!gravou) std::_Exit(4);
+            });
+            (void)gravar_arquivo_atomico(*pasta / "antes" / "config.json", "{}");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    if (ajustes) ::setenv("GLIBC_TUNABLES", ajustes->c_str(), 1);
+    else ::unsetenv("GLIBC_TUNABLES");
 }
 
 TEST(Utilidades, LerArquivoSoArquivosComunsSemBloquear) {
