@@ -6,7 +6,8 @@ import { invoke, listen } from '../ponte';
 import { abrirFixado, acionarPeca, prepararMenuApp, tamanhoMiniaturas, textoDoMotivo } from './acoes';
 import { hashCurto, type EntradaPeca, type PecaApp } from './modelo';
 import { registrarFalha } from '../log';
-import { t } from './textos';
+import { t, tPlural } from './textos';
+import { alturaMaisApps, assuntoMaisApps, larguraMaisApps, pecasEscondidas } from './transbordo';
 
 export const larguraMenuApp = 240;
 export const larguraGrupo = 280;
@@ -137,21 +138,62 @@ function BotaoGrupo({ entrada, aberto }: { entrada: Extract<EntradaPeca, { tipo:
   );
 }
 
+/** The strip's overflow control: how many pieces it holds, and a panel that lists and activates them. */
+function BotaoMais({ entradas, desde, aberto }: { entradas: readonly EntradaPeca[]; desde: number; aberto: boolean }) {
+  const pecas = pecasEscondidas(entradas, desde);
+  const janelas = pecas.flatMap((p) => p.janelas);
+  const rotulo = tPlural('apps.mais', pecas.length);
+  return (
+    <button
+      type="button"
+      class={classes('app-mais', janelas)}
+      title={rotulo}
+      aria-label={rotulo}
+      aria-haspopup="menu"
+      aria-expanded={aberto}
+      onClick={(e) => {
+        cancelarOlhada();
+        abrirPainelNoLadrilho(
+          assuntoMaisApps(desde),
+          e.currentTarget,
+          larguraMaisApps,
+          alturaMaisApps(pecas.length),
+          false,
+        );
+      }}
+      onContextMenu={(e) => e.preventDefault()}
+    >
+      +{pecas.length}
+    </button>
+  );
+}
+
+/** The pieces of `entradas` the strip has room for (`aVista`), the rest behind its overflow control. */
 export function FaixaApps({
   entradas,
+  aVista = entradas.length,
   painelAberto,
 }: {
   entradas: readonly EntradaPeca[];
+  aVista?: number;
   painelAberto: string | null;
 }) {
+  const mostradas = aVista < entradas.length ? entradas.slice(0, Math.max(0, aVista)) : entradas;
   return (
     <>
-      {entradas.map((e) =>
+      {mostradas.map((e) =>
         e.tipo === 'app' ? (
           <BotaoApp key={e.id} entrada={e} aberto={painelAberto === assuntoDa(e)} />
         ) : (
           <BotaoGrupo key={e.id} entrada={e} aberto={painelAberto === assuntoDa(e)} />
         ),
+      )}
+      {mostradas.length < entradas.length && (
+        <BotaoMais
+          entradas={entradas}
+          desde={mostradas.length}
+          aberto={painelAberto === assuntoMaisApps(mostradas.length)}
+        />
       )}
     </>
   );

@@ -3,6 +3,8 @@ import { criarTradutor } from '../idioma';
 
 export const pt = {
   'apps.grupoDe': '{a} e {b}',
+  'apps.mais': 'Mais {n} aplicativos',
+  'apps.mais.um': 'Mais 1 aplicativo',
   'apps.fechar': 'Fechar',
   'apps.fecharJanelaDe': 'Fechar {titulo}',
   'apps.recentes': 'Recentes',
@@ -41,6 +43,8 @@ export const pt = {
 
 export const en: { [K in keyof typeof pt]?: string } = {
   'apps.grupoDe': '{a} and {b}',
+  'apps.mais': '{n} more apps',
+  'apps.mais.um': '1 more app',
   'apps.fechar': 'Close',
   'apps.fecharJanelaDe': 'Close {titulo}',
   'apps.recentes': 'Recent',
@@ -77,4 +81,4 @@ export const en: { [K in keyof typeof pt]?: string } = {
     "This Wayland compositor doesn't list its windows to other programs: only X11 (XWayland) windows show here.",
 } as const;
 
-export const { t } = criarTradutor('apps', pt, en);
+export const { t, tPlural } = criarTradutor('apps', pt, en);

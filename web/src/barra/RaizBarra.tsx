@@ -9,6 +9,7 @@ import { invoke } from '../ponte';
 import { AvisoDeFalta, FaixaApps } from '../apps/FaixaApps';
 import { useAppsDaBarra } from '../apps/useAppsDaBarra';
 import { useEstadoBarra } from '../apps/useEstadoBarra';
+import { usePecasAVista } from '../apps/transbordo';
 import { FaixaWidgets } from './FaixaWidgets';
 import { pecaPartilhada } from '../registro/partilha';
 import { rolarParaFoco, useNavegacao } from './navegacao';
@@ -48,6 +49,7 @@ export function RaizBarra() {
   useNavegacao(barra, config !== null);
   useDicasFechamNoClique(barra);
   const { entradas } = useAppsDaBarra({ config, salvar, estado, faixa: faixaApps, barra });
+  const aVista = usePecasAVista(faixaApps, barra, entradas.length);
 
   const posicao = config ? (config.posicao === 'base' ? 'base' : 'topo') : null;
   const tamanho = config?.tamanho ?? 'media';
@@ -98,7 +100,7 @@ export function RaizBarra() {
         <SimboloProduto tamanho={20} />
       </button>
       <nav class="apps" aria-label={t('a11y.apps')} ref={setFaixaApps}>
-        <FaixaApps entradas={entradas} painelAberto={menuAberto} />
+        <FaixaApps entradas={entradas} aVista={aVista} painelAberto={menuAberto} />
         <AvisoDeFalta falta={estado.falta} />
       </nav>
       <FaixaWidgets config={config} menuAberto={menuAberto} />

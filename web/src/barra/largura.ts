@@ -32,7 +32,9 @@ export function medirConteudo(barra: HTMLElement): number {
       }
       total += soma + vao(faixa) * Math.max(0, itens - 1);
     } else {
-      total += (filho as HTMLElement).scrollWidth;
+      // The app strip counts every piece at full size, also those its overflow control holds.
+      const toda = Number((filho as HTMLElement).dataset.larguraToda);
+      total += Math.max((filho as HTMLElement).scrollWidth, Number.isFinite(toda) ? toda : 0);
     }
   }
   return total;

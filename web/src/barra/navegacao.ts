@@ -76,7 +76,7 @@ function visivel(el: HTMLElement): boolean {
 export function paradasDaBarra(barra: HTMLElement): HTMLElement[] {
   const lista = [
     ...barra.querySelectorAll<HTMLElement>(':scope > .iniciar'),
-    ...barra.querySelectorAll<HTMLElement>('.apps > .app'),
+    ...barra.querySelectorAll<HTMLElement>('.apps > .app, .apps > .app-mais'),
     ...barra.querySelectorAll<HTMLElement>(
       '.widgets .widget-botao, .widgets .tirar, .widgets .desfazer, .widgets .adicionar',
     ),

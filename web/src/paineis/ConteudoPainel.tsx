@@ -2,7 +2,7 @@
 import type { ComponentType } from 'preact';
 import { useContext } from 'preact/hooks';
 import { motivoDeGravacao } from '../config/loja';
-import { useConfig, useSalvarOpcoes } from '../config/useConfig';
+import { useConfig, useSalvarOpcoes, type SalvarConfig } from '../config/useConfig';
 import { coresDoWidget } from '../config/cores';
 import { Galeria } from '../galeria/Galeria';
 import { Icone } from '../icones/Icone';
@@ -94,6 +94,26 @@ function RodapePainel({ rotulo, acao }: { rotulo: string; acao: string }) {
   );
 }
 
+/** A list of app pieces: a group's members, or those the strip's overflow control holds (from an index on). */
+function listaDePecas({ id, config, salvar }: { id: string; config: Configuracao; salvar: SalvarConfig }) {
+  const posicao = config.posicao;
+  if (id.startsWith('grupo-')) {
+    return (
+      <MolduraPainel className="painel-app" posicao={posicao}>
+        <Vista nome="PainelGrupo" props={{ grupo: id.slice('grupo-'.length), config, salvar }} />
+      </MolduraPainel>
+    );
+  }
+  if (!id.startsWith('apps-mais-')) return undefined;
+  const desde = Number(id.slice('apps-mais-'.length));
+  if (!Number.isSafeInteger(desde) || desde < 0) return null;
+  return (
+    <MolduraPainel className="painel-app" posicao={posicao}>
+      <Vista nome="PainelMaisApps" props={{ desde, config }} />
+    </MolduraPainel>
+  );
+}
+
 export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
   const [config, salvar] = useConfig();
   const posicao = config?.posicao;
@@ -113,13 +133,8 @@ export function ConteudoPainel({ id, menuApp = null }: PropsConteudoPainel) {
     );
   }
   if (!config) return null;
-  if (id.startsWith('grupo-')) {
-    return (
-      <MolduraPainel className="painel-app" posicao={posicao}>
-        <Vista nome="PainelGrupo" props={{ grupo: id.slice('grupo-'.length), config, salvar }} />
-      </MolduraPainel>
-    );
-  }
+  const lista = listaDePecas({ id, config, salvar });
+  if (lista !== undefined) return lista;
   if (id.startsWith('menu-')) {
     if (menuApp === null || menuApp === undefined) return null;
     return (

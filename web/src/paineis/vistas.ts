@@ -12,6 +12,7 @@ export interface VistasDoPainel {
   MenuSistema?: ComponentType<object>;
   PainelJanelas?: ComponentType<{ chave: string }>;
   PainelGrupo?: ComponentType<{ grupo: string; config: Configuracao; salvar: SalvarConfig }>;
+  PainelMaisApps?: ComponentType<{ desde: number; config: Configuracao }>;
   MenuApp?: ComponentType<{ menuApp: unknown; config: Configuracao; salvar: SalvarConfig }>;
 }
 
