@@ -628,7 +628,10 @@ public:
         auto principal = app_.janela(std::string(contexto::kRotuloPrincipal));
         barra::OpcoesBarraLinux op =
             plataforma::sessao_atual().gdk_wayland && principal && principal->em_camada()
-                ? barra::opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao())
+                ? barra::opcoes_da_barra_wayland(principal, plataforma::wayland::toplevels_da_sessao(),
+                                                 [&app = app_](std::chrono::milliseconds ms, std::function<void()> f) {
+                                                     (void)app.depois(ms, std::move(f));
+                                                 })
                 : barra::OpcoesBarraLinux{};
         op.passo = p.passo_atalhos.get();
         op.ganchos = ganchos();

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "casca/ponteiro.hpp"
 #include "nucleo/log.hpp"
+#include "plataforma/wayland/sway_ipc.hpp"
 
 namespace trelvo::barra {
 
@@ -26,8 +28,28 @@ bool toplevel_proprio(const plataforma::wayland::Toplevel& t) {
 }  // namespace
 
 void ShellAppbarCamada::definir_posicao(plataforma::RegistroAppbar& r) {
+    const std::pair<std::uint32_t, std::int32_t> reserva{r.borda, r.retangulo.altura()};
+    const bool outra = reserva_ && *reserva_ != reserva;
+    reserva_ = reserva;
+    // Read before the surface's next commit, which is when sway moves them.
+    std::vector<plataforma::wayland::FlutuanteSway> antes;
+    if (outra && adiar_) antes = plataforma::wayland::ler_flutuantes_proprios_no_sway();
     if (auto s = janela_->definir_reserva(r.retangulo.altura() / escala_de(*janela_)); !s)
         nucleo::registrar_aviso_uma_vez("appbar-camada", "appbar", "a barra não reserva a borda: " + s.erro());
+    if (antes.empty()) return;
+    // The move comes a frame or two later: looked at a few times, and put back once (the tree
+    // shows a move asked for only once the window has taken it). A busy sway that didn't answer
+    // is asked again at the next look.
+    auto feito = std::make_shared<bool>(false);
+    for (const auto ms : {100, 300, 700, 1500, 3000})
+        adiar_(std::chrono::milliseconds(ms), [antes, feito] {
+            if (*feito) return;
+            auto movidas = plataforma::wayland::repor_flutuantes_no_sway(antes);
+            if (!movidas)
+                nucleo::registrar_aviso_uma_vez("flutuantes-sway", "appbar",
+                                                "as janelas flutuantes não voltaram ao lugar: " + movidas.erro());
+            *feito = movidas && *movidas > 0;
+        });
 }
 
 void ShellAppbarCamada::remover(nucleo::IdJanela) { (void)janela_->definir_reserva(0); }
@@ -114,9 +136,9 @@ std::shared_ptr<plataforma::JanelaEmFrente> criar_janela_em_frente_wayland(
 }
 
 OpcoesBarraLinux opcoes_da_barra_wayland(std::shared_ptr<casca::Janela> janela,
-                                         std::shared_ptr<plataforma::wayland::Toplevels> toplevels) {
+                                         std::shared_ptr<plataforma::wayland::Toplevels> toplevels, Adiar adiar) {
     OpcoesBarraLinux op;
-    op.criar_shell = [janela] { return std::make_unique<ShellAppbarCamada>(janela); };
+    op.criar_shell = [janela, adiar] { return std::make_unique<ShellAppbarCamada>(janela, adiar); };
     op.abrir_area = [janela, toplevels] { return std::make_unique<AreaDeTrabalhoWayland>(toplevels, janela); };
     op.criar_janela_x11 = [] { return std::unique_ptr<plataforma::JanelaDaBarra>(); };
     op.ouvir_area_de_trabalho = false;

@@ -3,7 +3,12 @@
 // of the shell is a layer surface along the edge, its reserve the surface's
 // exclusive zone; the desktop the watcher reads is the compositor's list of
 // toplevels (the window in front, full screen). Nothing here needs X11.
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "barra/barra_linux.hpp"
 #include "casca/casca.hpp"
@@ -12,12 +17,19 @@
 
 namespace trelvo::barra {
 
+// Runs f on the main thread after a while (casca::Aplicacao::depois).
+using Adiar = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
+
 // The application-bar shell of a layer surface: the compositor keeps other
 // docks' zones itself, so a proposal is left as it is; setting a position
 // reserves its height (the reserve) from the edge, removal reserves none.
+// sway moves the floating windows with the reserved edge: when the bar
+// reserves another edge or height, the program's own floating windows (its
+// settings) are put back where they were once sway has moved them.
 class ShellAppbarCamada final : public plataforma::ShellAppbar {
 public:
-    explicit ShellAppbarCamada(std::shared_ptr<casca::Janela> janela) : janela_(std::move(janela)) {}
+    explicit ShellAppbarCamada(std::shared_ptr<casca::Janela> janela, Adiar adiar = {})
+        : janela_(std::move(janela)), adiar_(std::move(adiar)) {}
     void nova(const plataforma::RegistroAppbar&) override {}
     void consultar_posicao(plataforma::RegistroAppbar&) override {}
     void definir_posicao(plataforma::RegistroAppbar& r) override;
@@ -26,6 +38,8 @@ public:
 
 private:
     std::shared_ptr<casca::Janela> janela_;
+    Adiar adiar_;
+    std::optional<std::pair<std::uint32_t, std::int32_t>> reserva_;  // edge and height last reserved
 };
 
 // The desktop as a Wayland client sees it: other clients' toplevels with
@@ -57,7 +71,7 @@ inline constexpr std::uint32_t kPidDeOutroCliente = 0xFFFFFFFFu;
 // The options that dock `janela` as a layer surface and watch `toplevels`
 // (none: a desktop with no windows to read) instead of X11.
 OpcoesBarraLinux opcoes_da_barra_wayland(std::shared_ptr<casca::Janela> janela,
-                                         std::shared_ptr<plataforma::wayland::Toplevels> toplevels);
+                                         std::shared_ptr<plataforma::wayland::Toplevels> toplevels, Adiar adiar = {});
 
 // The window in front: the activated toplevel (0 while none is, as when
 // one of our layer surfaces holds the keyboard).

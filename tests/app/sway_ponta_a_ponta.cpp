@@ -75,6 +75,7 @@ struct JanelaSway {
     bool focada = false;
     bool flutuante = false;
     std::int64_t pid = 0;
+    std::string borda;  // "none" until sway has settled how the window is decorated
 };
 
 std::vector<JanelaSway> janelas_do_sway() {
@@ -86,7 +87,8 @@ std::vector<JanelaSway> janelas_do_sway() {
             const auto& q = n["rect"];
             r.push_back({n.value("id", std::int64_t{0}), n.value("name", ""), q.value("x", 0), q.value("y", 0),
                          q.value("width", 0), q.value("height", 0), n.value("focused", false),
-                         n.value("type", "") == "floating_con", n.value("pid", std::int64_t{0})});
+                         n.value("type", "") == "floating_con", n.value("pid", std::int64_t{0}),
+                         n.value("border", "")});
         }
         for (const char* k : {"nodes", "floating_nodes"})
             if (n.contains(k))
@@ -649,17 +651,52 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 return falhar("a barra não se pintou de novo");
             // The settings window floats at its own size: tiled, it would be cut below its minimum.
             if (auto j = app.janela("main")) j->avaliar_script("window.__TRELVO__.invocar('abrir_config', {});");
+            // Its place once sway has given it its title bar: a window maps undecorated, and the title bar
+            // sway adds a moment later moves its content (the tree's rectangle) down by its height.
             std::optional<JanelaSway> config;
             teste::esperar_ate(
                 [&] {
+                    config.reset();
                     for (const auto& j : janelas_do_sway())
                         if (j.pid == ::getpid()) config = j;
-                    return config.has_value();
+                    return config.has_value() && config->borda != "none";
                 },
                 30s);
             if (!config) return falhar("a janela de configurações não abriu");
             if (!config->flutuante || config->largura < 640)
                 return falhar("a janela de configurações ladrilhada: largura " + std::to_string(config->largura));
+            // sway moves floating windows with the edge the bar reserves: moved to the other edge and back,
+            // the bar leaves the settings window where it was.
+            const auto topo_da_area = [] {
+                const Json areas = Json::parse(teste::saida_de("swaymsg -t get_workspaces -r"), nullptr, false);
+                if (areas.is_array())
+                    for (const auto& area : areas)
+                        if (area.value("focused", false) && area.contains("rect")) return area["rect"].value("y", -1);
+                return -1;
+            };
+            // sway's own bar may keep a zone of its own: the workspace's top with the bar at the top.
+            const int topo_com_a_barra = topo_da_area();
+            for (const auto& [posicao, no_topo] : {std::pair{"base", false}, std::pair{"topo", true}}) {
+                if (auto j = app.janela("main"))
+                    j->avaliar_script(
+                        "window.__TRELVO__.invocar('ler_config').then((c) => window.__TRELVO__.invocar("
+                        "'salvar_config', { config: { ...c, posicao: '" +
+                        std::string(posicao) + "' } }));");
+                if (!teste::esperar_ate([&] { return (topo_da_area() == topo_com_a_barra) == no_topo; }, 20s))
+                    return falhar(std::string("a barra não foi para ") + posicao + ": área em y " +
+                                  std::to_string(topo_da_area()));
+                std::optional<JanelaSway> agora;
+                if (!teste::esperar_ate(
+                        [&] {
+                            agora.reset();
+                            for (const auto& j : janelas_do_sway())
+                                if (j.id == config->id) agora = j;
+                            return agora && agora->x == config->x && agora->y == config->y;
+                        },
+                        20s))
+                    return falhar(std::string("a barra em ") + posicao + " moveu as configurações de y " +
+                                  std::to_string(config->y) + " para " + (agora ? std::to_string(agora->y) : "?"));
+            }
             // "Show the desktop" goes to a workspace with no window, and again back to the user's.
             const auto area_em_frente = [] {
                 const Json areas = Json::parse(teste::saida_de("swaymsg -t get_workspaces -r"), nullptr, false);

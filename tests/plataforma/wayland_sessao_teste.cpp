@@ -557,6 +557,29 @@ TEST(Sessao, ConteinerDaJanelaNaArvoreDoSway) {
     }
 }
 
+// The program's own floating windows and the commands that put back those sway moved: another
+// process's, a tiled one, one in the scratchpad and malformed nodes are left alone.
+TEST(SwayIpc, FlutuantesDoProcessoVoltamAoLugar) {
+    const auto arvore = trelvo::nucleo::Json::parse(R"({"type":"root","nodes":[
+        {"type":"output","nodes":[
+          {"type":"workspace","name":"__i3_scratch","floating_nodes":[
+            {"type":"floating_con","id":9,"pid":42,"rect":{"x":5,"y":5}}]},
+          {"type":"workspace","name":"1","nodes":[
+            {"type":"con","id":3,"pid":42,"rect":{"x":0,"y":54}}],
+           "floating_nodes":[
+            {"type":"floating_con","id":4,"pid":42,"rect":{"x":578,"y":240}},
+            {"type":"floating_con","id":5,"pid":7,"rect":{"x":10,"y":20}},
+            {"type":"floating_con","id":6,"pid":42,"rect":{"x":"1","y":2}},
+            {"type":"floating_con","id":8,"pid":42,"rect":{"x":100,"y":200}}]}]}]})");
+    const auto proprios = wayland::flutuantes_do_processo_no_sway(arvore, 42);
+    EXPECT_EQ(proprios, (std::vector<wayland::FlutuanteSway>{{4, 578, 240}, {8, 100, 200}}));
+    // Before the bar moved: 4 was 54 px lower; 8 stayed; 11 is gone since.
+    const std::vector<wayland::FlutuanteSway> antes{{4, 578, 294}, {8, 100, 200}, {11, 1, 1}};
+    EXPECT_EQ(wayland::comandos_para_repor_no_sway(antes, proprios),
+              (std::vector<std::string>{"[con_id=4] move down 54 px"}));
+    EXPECT_TRUE(wayland::comandos_para_repor_no_sway(proprios, proprios).empty());
+}
+
 // "Show the desktop" under sway: to the bar's own workspace, and from it back to the user's.
 TEST(SwayIpc, AreaDeTrabalhoVaiEVolta) {
     struct Caso {

@@ -1,5 +1,9 @@
 #include "plataforma/wayland/sway_ipc.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "nucleo/contexto_do_erro.hpp"
 #include "nucleo/log.hpp"
 
@@ -125,6 +129,101 @@ nucleo::Status alternar_area_de_trabalho_sway() {
         !(*resultado)[0].value("success", false))
         return nucleo::erro("o sway recusou a troca de área de trabalho");
     return nucleo::Status::sucesso();
+}
+
+}  // namespace trelvo::plataforma::wayland
+
+namespace trelvo::plataforma::wayland {
+
+std::vector<FlutuanteSway> flutuantes_do_processo_no_sway(const nucleo::Json& arvore, std::uint32_t pid) {
+    std::vector<FlutuanteSway> r;
+    std::function<void(const nucleo::Json&, int)> visitar = [&](const nucleo::Json& n, int nivel) {
+        if (!n.is_object() || nivel > 64 || r.size() >= 64) return;
+        const auto tipo = n.find("type");
+        if (tipo != n.end() && tipo->is_string() && *tipo == "workspace") {
+            const auto nome = n.find("name");
+            if (nome != n.end() && nome->is_string() && *nome == "__i3_scratch") return;
+        }
+        if (tipo != n.end() && tipo->is_string() && *tipo == "floating_con") {
+            const auto id = n.find("id");
+            const auto p = n.find("pid");
+            const auto ret = n.find("rect");
+            if (id != n.end() && id->is_number_integer() && p != n.end() && p->is_number_unsigned() &&
+                p->get<std::uint64_t>() == pid && ret != n.end() && ret->is_object()) {
+                const auto x = ret->find("x");
+                const auto y = ret->find("y");
+                if (x != ret->end() && x->is_number_integer() && y != ret->end() && y->is_number_integer())
+                    r.push_back({id->get<std::int64_t>(), x->get<std::int64_t>(), y->get<std::int64_t>()});
+            }
+        }
+        for (const char* k : {"nodes", "floating_nodes"})
+            if (const auto f = n.find(k); f != n.end() && f->is_array())
+                for (const auto& filho : *f) visitar(filho, nivel + 1);
+    };
+    visitar(arvore, 0);
+    return r;
+}
+
+std::vector<std::string> comandos_para_repor_no_sway(const std::vector<FlutuanteSway>& antes,
+                                                     const std::vector<FlutuanteSway>& agora) {
+    // Moved by the difference: the tree's rect and an absolute move count the title bar differently.
+    std::vector<std::string> r;
+    const auto passo = [&](std::int64_t id, const char* mais, const char* menos, std::int64_t d) {
+        if (d != 0)
+            r.push_back("[con_id=" + std::to_string(id) + "] move " + (d > 0 ? mais : menos) + " " +
+                        std::to_string(d > 0 ? d : -d) + " px");
+    };
+    for (const auto& a : antes)
+        for (const auto& b : agora)
+            if (b.id == a.id) {
+                passo(a.id, "right", "left", a.x - b.x);
+                passo(a.id, "down", "up", a.y - b.y);
+            }
+    return r;
+}
+
+namespace {
+
+nucleo::Resultado<std::vector<FlutuanteSway>> ler_flutuantes(std::chrono::milliseconds prazo) {
+    const auto resposta = pedir_ao_sway(kSwayArvore, {}, prazo);
+    if (!resposta) return resposta.falha();
+    const auto arvore = nucleo::ler_json(*resposta);
+    if (!arvore) return nucleo::com_contexto("árvore do sway ilegível: ", arvore.falha());
+    return flutuantes_do_processo_no_sway(*arvore, static_cast<std::uint32_t>(::getpid()));
+}
+
+}  // namespace
+
+std::vector<FlutuanteSway> ler_flutuantes_proprios_no_sway() {
+    // Another compositor moves nothing with the zone: nothing to read there.
+    const char* sway = std::getenv("SWAYSOCK");
+    if (!sway || !*sway) return {};
+    // Read on the bar's own thread, not the page's: a busy sway is given longer than a command.
+    auto r = ler_flutuantes(std::chrono::milliseconds(4000));
+    if (!r) {
+        nucleo::registrar_aviso_uma_vez("flutuantes-sway-ler", "appbar",
+                                        "as janelas flutuantes não serão repostas: " + r.erro());
+        return {};
+    }
+    return std::move(*r);
+}
+
+nucleo::Resultado<int> repor_flutuantes_no_sway(const std::vector<FlutuanteSway>& antes) {
+    if (antes.empty()) return 0;
+    const auto agora = ler_flutuantes(std::chrono::milliseconds(1000));
+    if (!agora) return agora.falha();
+    int movidas = 0;
+    for (const auto& c : comandos_para_repor_no_sway(antes, *agora)) {
+        const auto r = pedir_ao_sway(kSwayComando, c);
+        if (!r) return r.falha();
+        // One result per command: {"success": false, "error": ...} when sway refused it.
+        const auto resultado = nucleo::ler_json(*r);
+        if (!resultado || !resultado->is_array() || resultado->empty() || !(*resultado)[0].is_object() ||
+            !(*resultado)[0].value("success", false))
+            return nucleo::erro("o sway recusou: " + c);
+        ++movidas;
+    }
+    return movidas;
 }
 
 }  // namespace trelvo::plataforma::wayland

@@ -45,6 +45,24 @@ struct ConteinerSway {
 std::optional<ConteinerSway> conteiner_na_arvore_do_sway(const nucleo::Json& arvore, std::string_view app_id,
                                                          std::string_view titulo);
 
+// A floating window's place in sway's tree (its container's top-left corner).
+struct FlutuanteSway {
+    std::int64_t id = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const FlutuanteSway&) const = default;
+};
+// The floating windows of the process `pid` the tree lists, scratchpad left out.
+std::vector<FlutuanteSway> flutuantes_do_processo_no_sway(const nucleo::Json& arvore, std::uint32_t pid);
+// The commands that put each of `antes` back where it was, for those the tree shows elsewhere now.
+std::vector<std::string> comandos_para_repor_no_sway(const std::vector<FlutuanteSway>& antes,
+                                                     const std::vector<FlutuanteSway>& agora);
+// sway moves the floating windows with the edge a bar reserves: where the bar reserves another
+// edge or height, the windows of this process the tree showed before are put back. Read from the
+// session's sway (none elsewhere); put back from a later reading, how many moved.
+std::vector<FlutuanteSway> ler_flutuantes_proprios_no_sway();
+nucleo::Resultado<int> repor_flutuantes_no_sway(const std::vector<FlutuanteSway>& antes);
+
 // A toplevel's process through sway's tree; 0 where that can't be read
 // (logged once at "aviso").
 std::uint32_t processo_pelo_sway(const Toplevel& t);
