@@ -1361,9 +1361,21 @@ private:
             if (!g && p.rotulo_atual() == rotulo_menu) {
                 // The click on the item went nowhere with the menu still up: counted, and clicked
                 // again as a user would; the figure keeps the first click's time.
+                // Where the item is now: the menu may have been placed or laid out again since
+                // the first click aimed at it.
                 ++perdidos;
-                nota("a click on the menu's gallery item was lost (" + visto + "); clicked again");
-                if (!tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1)) return "sem conexão ao servidor X";
+                auto item2 = ponto_da_sonda(rotulo_menu, kItemGaleria);
+                auto j2 = app_.janela(rotulo_menu);
+                auto mpos2 =
+                    j2 ? j2->posicao_externa()
+                       : trelvo::nucleo::Resultado<trelvo::casca::Posicao>(trelvo::nucleo::erro("menu fechado"));
+                if (!item2 || !mpos2) return "o item da galeria no menu sumiu depois de um clique perdido";
+                const bool moveu = item2->first + mpos2->x != item->first + mpos->x ||
+                                   item2->second + mpos2->y != item->second + mpos->y;
+                nota("a click on the menu's gallery item was lost (" + visto + "); clicked again" +
+                     (moveu ? ", the item had moved since the first click" : ", the item where it was"));
+                if (!tela_.clicar(mpos2->x + item2->first, mpos2->y + item2->second, 1))
+                    return "sem conexão ao servidor X";
                 g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto, 20s);
             }
             if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s (" + visto + ")";
