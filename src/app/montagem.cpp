@@ -796,9 +796,12 @@ private:
 // The system's colours followed; GTK's settings and their signals belong to
 // the main thread.
 nucleo::Status acompanhar_cores(Programa& p, casca::Aplicacao& app) {
-    if (!app.no_principal([p = &p] {
-            (void)barra::acompanhar_cores_sistema(p->aparencia, barra::estado_material(),
-                                                  [p](nucleo::Json cores) { emitir_cores(*p, std::move(cores)); });
+    // A change heard while the program ends (a compositing manager quitting
+    // with it) finds no program and goes nowhere.
+    if (!app.no_principal([p = &p, eu = p.eu] {
+            (void)barra::acompanhar_cores_sistema(p->aparencia, barra::estado_material(), [eu](nucleo::Json cores) {
+                if (auto prog = eu.lock()) emitir_cores(*prog, std::move(cores));
+            });
         }))
         return nucleo::erro("a aplicação já terminou");
     return nucleo::Status::sucesso();

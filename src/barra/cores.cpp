@@ -62,9 +62,10 @@ nucleo::Status acompanhar_cores_sistema(std::shared_ptr<plataforma::AparenciaDoS
                                         EstadoMaterial& material, ManipuladorCores::Emitir emitir) {
     auto inicial = ler_cores_sistema(*aparencia, material);
     auto manipulador = std::make_shared<ManipuladorCores>(*aparencia, material, std::move(emitir), std::move(inicial));
-    // The subscription keeps the handler and the settings it reads alive.
+    // The subscription keeps the handler alive; it ends with the settings it
+    // reads, so it holds no share of them (that would keep both for good).
     nucleo::Status s = aparencia->acompanhar(
-        [manipulador, aparencia] { nucleo::executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
+        [manipulador] { nucleo::executar_protegido("sistema", [&] { manipulador->mudaram(); }); });
     if (!s)
         nucleo::registrar_aviso_uma_vez(
             "cores-sistema", "sistema",

@@ -29,8 +29,8 @@ public:
     // it cannot be read (callers read that as on).
     virtual std::optional<bool> transparencia() = 0;
     // Calls `mudou` after every change of the colours or of the
-    // transparency setting, for the rest of the process; an error when the
-    // changes cannot be followed.
+    // transparency setting, for as long as this object lives; an error when
+    // the changes cannot be followed.
     virtual nucleo::Status acompanhar(std::function<void()> mudou) = 0;
 };
 

@@ -41,10 +41,20 @@ struct Acompanhamento : ::testing::Test {
         estado.janela.store(&material);
         aparencia->cores = CoresDeDestaque{{0, 120, 212}, {153, 235, 255}};
     }
-    // The handler holds the settings, as the desktop's subscription does for
-    // the process's life; the fake keeps it in itself, so drop it here.
-    void TearDown() override { aparencia->mudou = nullptr; }
+    void TearDown() override {
+        if (aparencia) aparencia->mudou = nullptr;
+    }
 };
+
+// The settings own their subscription and the handler holds no share of them:
+// when the program lets go of them, both end, and nothing is called later
+// with the program gone. A handler holding them would keep both for good.
+TEST_F(Acompanhamento, a_inscricao_acaba_com_a_aparencia) {
+    ASSERT_TRUE(acompanhar_cores_sistema(aparencia, estado, [&](nucleo::Json j) { emitidos.push_back(std::move(j)); }));
+    const std::weak_ptr<plataforma::AparenciaFalsa> fraca = aparencia;
+    aparencia.reset();
+    EXPECT_TRUE(fraca.expired()) << "the subscription keeps the settings it lives in";
+}
 
 TEST_F(Acompanhamento, emite_so_quando_algo_muda) {
     ASSERT_TRUE(acompanhar_cores_sistema(aparencia, estado, [&](nucleo::Json j) { emitidos.push_back(std::move(j)); }));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "plataforma/gtk/aparencia_gtk.hpp"
 #include "plataforma/x11/material_x11.hpp"
@@ -84,6 +85,29 @@ TEST(ComposicaoX11, MaterialSegueOGerenciadorQueChegaESai) {
     EXPECT_TRUE(material->aplicar(true));
     encerrar(outro);
     gtk_widget_destroy(janela);
+}
+
+// What follows the desktop's appearance is not called once its settings
+// object is gone: a compositing manager quitting as the program ends (the
+// manager and the bar going away together) must reach no one, and each
+// handler's copy is freed.
+TEST(AparenciaGtk, NadaEhChamadoDepoisDoFimDaAparencia) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    GdkScreen* tela = gdk_screen_get_default();
+    GObject* ajustes = G_OBJECT(gtk_settings_get_default());
+    auto chamadas = std::make_shared<std::atomic<int>>(0);
+    auto aparencia = criar_aparencia_gtk();
+    ASSERT_TRUE(aparencia->acompanhar([chamadas] { ++*chamadas; }));
+    g_signal_emit_by_name(tela, "composited-changed");
+    g_object_notify(ajustes, "gtk-theme-name");
+    ASSERT_EQ(chamadas->load(), 2);
+
+    aparencia.reset();
+    g_signal_emit_by_name(tela, "composited-changed");
+    g_object_notify(ajustes, "gtk-theme-name");
+    g_object_notify(ajustes, "gtk-application-prefer-dark-theme");
+    EXPECT_EQ(chamadas->load(), 2) << "called after the settings object ended";
+    EXPECT_EQ(chamadas.use_count(), 1) << "a handler's copy of the function outlived it";
 }
 
 // Another client sets the desktop's background or changes the current

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
+#include <memory>
+#include <utility>
 
 namespace trelvo::plataforma {
 
@@ -12,11 +15,28 @@ namespace {
 
 std::uint8_t canal(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
-void ao_mudar(GObject*, GParamSpec*, gpointer dados) { (*static_cast<std::function<void()>*>(dados))(); }
-void ao_mudar_composicao(GdkScreen*, gpointer dados) { (*static_cast<std::function<void()>*>(dados))(); }
+using Aviso = std::shared_ptr<const std::function<void()>>;
+
+void ao_mudar(GObject*, GParamSpec*, gpointer dados) { (**static_cast<Aviso*>(dados))(); }
+void ao_mudar_composicao(GdkScreen*, gpointer dados) { (**static_cast<Aviso*>(dados))(); }
+void soltar_aviso(gpointer dados, GClosure*) { delete static_cast<Aviso*>(dados); }
 
 class AparenciaGtk final : public AparenciaDoSistema {
 public:
+    AparenciaGtk() = default;
+    AparenciaGtk(const AparenciaGtk&) = delete;
+    AparenciaGtk& operator=(const AparenciaGtk&) = delete;
+    // What was followed is no longer called: a compositing manager leaving
+    // after its follower ended (the program on its way out) reaches nobody.
+    // GLib frees each handler's copy once no emission runs it.
+    ~AparenciaGtk() override {
+        for (auto& [objeto, id] : ligacoes_) {
+            if (!objeto) continue;  // finalised already, its handlers with it
+            g_signal_handler_disconnect(objeto, id);
+            g_object_remove_weak_pointer(objeto, reinterpret_cast<gpointer*>(&objeto));
+        }
+    }
+
     std::optional<CoresDeDestaque> cores_de_destaque() override {
         GdkScreen* tela = gdk_screen_get_default();
         if (!tela) return std::nullopt;
@@ -41,16 +61,25 @@ public:
     nucleo::Status acompanhar(std::function<void()> mudou) override {
         GtkSettings* s = gtk_settings_get_default();
         if (!s) return nucleo::erro("sem as configurações do GTK");
-        // Lives as long as the process, as the subscription does.
-        auto* f = new std::function<void()>(std::move(mudou));
-        g_signal_connect(s, "notify::gtk-theme-name", G_CALLBACK(ao_mudar), f);
-        g_signal_connect(s, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(ao_mudar), f);
+        const auto f = std::make_shared<const std::function<void()>>(std::move(mudou));
+        ligar(G_OBJECT(s), "notify::gtk-theme-name", G_CALLBACK(ao_mudar), f);
+        ligar(G_OBJECT(s), "notify::gtk-application-prefer-dark-theme", G_CALLBACK(ao_mudar), f);
         // A compositing manager that starts or quits (GDK watches the owner
         // of _NET_WM_CM_Sn through XFixes) turns the material on or off.
         if (GdkScreen* tela = gdk_screen_get_default())
-            g_signal_connect(tela, "composited-changed", G_CALLBACK(ao_mudar_composicao), f);
+            ligar(G_OBJECT(tela), "composited-changed", G_CALLBACK(ao_mudar_composicao), f);
         return nucleo::Status::sucesso();
     }
+
+private:
+    void ligar(GObject* objeto, const char* sinal, GCallback cb, const Aviso& f) {
+        const gulong id = g_signal_connect_data(objeto, sinal, cb, new Aviso(f), soltar_aviso, GConnectFlags{});
+        // std::list keeps each weak pointer's address while more are added.
+        auto& l = ligacoes_.emplace_back(objeto, id);
+        g_object_add_weak_pointer(objeto, reinterpret_cast<gpointer*>(&l.first));
+    }
+
+    std::list<std::pair<GObject*, gulong>> ligacoes_;
 };
 
 }  // namespace
