@@ -533,6 +533,36 @@ std::string demais(std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// The ids a request names that the menu doesn't have, each once: the reply's
+// error list.
+class IdsDesconhecidos {
+public:
+    IdsDesconhecidos() { g_variant_builder_init(&lista_, G_VARIANT_TYPE("ai")); }
+    IdsDesconhecidos(const IdsDesconhecidos&) = delete;
+    IdsDesconhecidos& operator=(const IdsDesconhecidos&) = delete;
+    ~IdsDesconhecidos() {
+        if (!entregue_) g_variant_builder_clear(&lista_);
+    }
+    void anotar(gint32 id) {
+        if (std::find(vistos_.begin(), vistos_.end(), id) != vistos_.end()) return;
+        vistos_.push_back(id);
+        g_variant_builder_add(&lista_, "i", id);
+    }
+    GVariant* lista() {
+        entregue_ = true;
+        return g_variant_builder_end(&lista_);
+    }
+
+private:
+    GVariantBuilder lista_;
+    std::vector<gint32> vistos_;
+    bool entregue_ = false;
+};
+
+}  // namespace
+
 std::function<bool(int)> MenuDbusmenu::primeira_vez_de_cada() const {
     // An index per item, the root's first.
     auto visto = std::make_shared<std::vector<bool>>(menu_.size() + 1, false);
@@ -596,24 +626,16 @@ RespostaDbusmenu MenuDbusmenu::grupo_de_eventos(GVariant* parametros) const {
         return r;
     }
     const auto primeira_vez = primeira_vez_de_cada();
-    GVariantBuilder erros;
-    g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-    std::vector<int> desconhecidos;
+    IdsDesconhecidos erros;
     for (std::size_t k = 0; k < n; ++k) {
         gint32 id = 0;
         const gchar* evento = nullptr;
         g_variant_get_child(eventos, k, "(i&svu)", &id, &evento, nullptr, nullptr);
-        if (!existe(id)) {
-            if (std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
-                desconhecidos.push_back(id);
-                g_variant_builder_add(&erros, "i", id);
-            }
-        } else if (id != 0 && g_strcmp0(evento, "clicked") == 0 && primeira_vez(id)) {
-            r.escolhidos.push_back(id);
-        }
+        if (!existe(id)) erros.anotar(id);
+        else if (id != 0 && g_strcmp0(evento, "clicked") == 0 && primeira_vez(id)) r.escolhidos.push_back(id);
     }
     g_variant_unref(eventos);
-    r.corpo = g_variant_new("(@ai)", g_variant_builder_end(&erros));
+    r.corpo = g_variant_new("(@ai)", erros.lista());
     return r;
 }
 
@@ -626,16 +648,10 @@ RespostaDbusmenu MenuDbusmenu::antes_de_mostrar_grupo(GVariant* parametros) cons
         r.erro = demais(total);
         return r;
     }
-    GVariantBuilder erros;
-    g_variant_builder_init(&erros, G_VARIANT_TYPE("ai"));
-    std::vector<int> desconhecidos;
+    IdsDesconhecidos erros;
     for (const gint32 id : *ids)
-        if (!existe(id) && std::find(desconhecidos.begin(), desconhecidos.end(), id) == desconhecidos.end()) {
-            desconhecidos.push_back(id);
-            g_variant_builder_add(&erros, "i", id);
-        }
-    r.corpo =
-        g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), g_variant_builder_end(&erros));
+        if (!existe(id)) erros.anotar(id);
+    r.corpo = g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), erros.lista());
     return r;
 }
 

@@ -328,12 +328,13 @@ for (const nome of readdirSync(aqui)
 }
 
 // TRELVO_CASOS=<regex> runs only the cases whose name matches; TRELVO_PAGINAS_PARALELOS=<n> runs
-// n at a time, one a core by default: a case mostly waits on the browser, but on a loaded machine
-// more than that stretch each case past the few seconds some of them wait for the page.
+// n at a time, two by default (one where there is one core): a case mostly waits on the browser,
+// but eight at a time on eight cores beside other work stretched cases past the few seconds some
+// of them wait for the page, and the gallery's progressive build past its check.
 const filtro = process.env.TRELVO_CASOS ? new RegExp(process.env.TRELVO_CASOS) : null;
 const paralelos = Math.max(
   1,
-  Number.parseInt(process.env.TRELVO_PAGINAS_PARALELOS ?? '', 10) || availableParallelism(),
+  Number.parseInt(process.env.TRELVO_PAGINAS_PARALELOS ?? '', 10) || Math.min(2, availableParallelism()),
 );
 const fila = casos.filter((c) => !filtro || filtro.test(c.nome));
 // What a case prints goes out with its result, not amid the others running beside it.
