@@ -1030,6 +1030,27 @@ void ServicoPaineis::aplicar_idioma() {
             nucleo::registrar_log("aviso", kOrigem, "título das Configurações: " + s.erro());
 }
 
+RetanguloDip tamanho_da_config(const casca::Monitor& m, const plataforma::Caixa& barra) {
+    const double s = m.escala > 0 ? m.escala : 1.0;
+    const double largura = std::floor(m.largura / s) - 2 * kMargemDaConfig;
+    const double altura = std::floor((m.altura - std::max(0, barra.altura)) / s) - 2 * kMargemDaConfig;
+    return {0, 0, std::clamp(largura, 320.0, 760.0), std::clamp(altura, 240.0, 600.0)};
+}
+
+namespace {
+
+RetanguloDip tamanho_da_config_junto_da_barra(const std::shared_ptr<casca::Janela>& barra_janela,
+                                              const EstadoDaJanelaDaBarra& barra) {
+    if (barra_janela) {
+        auto m = barra_janela->monitor_atual();
+        if (!m) nucleo::registrar_log("aviso", kOrigem, "monitor da barra para as Configurações: " + m.erro());
+        else if (*m) return tamanho_da_config(**m, barra.retangulo_da_barra.ler());
+    }
+    return {0, 0, 760, 600};
+}
+
+}  // namespace
+
 nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
     fechar_painel_atual(false);
     if (auto j = app_.janela("config")) {
@@ -1045,10 +1066,11 @@ nucleo::Status ServicoPaineis::abrir_janela_config(bool cidade) {
     o.rotulo = "config";
     o.pagina = "index.html";
     o.titulo = titulo_da_config();
-    o.largura = 760;
-    o.altura = 600;
-    o.largura_minima = 640;
-    o.altura_minima = 420;
+    const auto tam = tamanho_da_config_junto_da_barra(app_.janela("main"), barra_);
+    o.largura = tam.largura;
+    o.altura = tam.altura;
+    o.largura_minima = std::min(640.0, tam.largura);
+    o.altura_minima = std::min(420.0, tam.altura);
     o.redimensionavel = true;
     o.centralizada = true;
     o.soltar_arquivos = false;

@@ -116,6 +116,11 @@ std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, doub
 // between 80 and 600; 600 when the monitor is unknown).
 double altura_ajustada(double altura, const plataforma::Caixa& barra, bool na_base, double s,
                        const std::optional<casca::Monitor>& monitor);
+// The settings window's size on the bar's monitor: 760 x 600 where they fit, else the monitor's
+// room beside the bar less a 16 DIP margin on each side (never below 320 x 240), so that a small
+// or scaled screen shows the whole window, not one taller than the screen under the bar.
+inline constexpr double kMargemDaConfig = 16;
+RetanguloDip tamanho_da_config(const casca::Monitor& m, const plataforma::Caixa& barra);
 // A menu's width: rounded up and held between 200 and 360.
 double largura_ajustada(double largura);
 

@@ -1412,6 +1412,40 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
     }
 }
 
+// The settings window fits the bar's monitor: a scaled or small screen gets it whole beside
+// the bar (at 200 % a 1920 x 1080 screen is 960 x 540, less than the window's 600).
+TEST(JanelaConfig, cabe_no_monitor_da_barra) {
+    struct Caso {
+        const char* nome;
+        casca::Monitor monitor;
+        plataforma::Caixa barra;
+        double largura, altura, largura_minima, altura_minima;
+    };
+    const Caso casos[] = {
+        {"1080p a 100 %", {0, 0, 1920, 1080, 1.0}, {0, 0, 1920, 54}, 760, 600, 640, 420},
+        {"1080p a 200 %", {0, 0, 1920, 1080, 2.0}, {0, 0, 1920, 108}, 760, 454, 640, 420},
+        {"1366 x 768 a 125 %", {0, 0, 1366, 768, 1.25}, {0, 0, 1366, 68}, 760, 528, 640, 420},
+        {"2560 x 1600 a 400 %", {0, 0, 2560, 1600, 4.0}, {0, 0, 2560, 216}, 608, 314, 608, 314},
+        {"tela minúscula", {0, 0, 640, 400, 1.0}, {0, 0, 640, 54}, 608, 314, 608, 314},
+        {"barra embaixo num segundo monitor", {1920, 0, 1600, 900, 1.0}, {1920, 846, 1600, 54}, 760, 600, 640, 420},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AmbientePaineis amb(c.barra);
+        amb.janela("main")->definir_monitor_atual(c.monitor);
+        ASSERT_TRUE(amb.p->abrir_janela_config(false));
+        const auto& o = amb.janela("config")->opcoes();
+        EXPECT_EQ(o.largura, c.largura);
+        EXPECT_EQ(o.altura, c.altura);
+        EXPECT_EQ(o.largura_minima, c.largura_minima);
+        EXPECT_EQ(o.altura_minima, c.altura_minima);
+    }
+    AmbientePaineis sem_monitor;
+    sem_monitor.janela("main")->definir_monitor_atual(std::nullopt);
+    ASSERT_TRUE(sem_monitor.p->abrir_janela_config(false));
+    EXPECT_EQ(sem_monitor.janela("config")->opcoes().altura, 600) << "an unknown monitor keeps the wished size";
+}
+
 TEST(JanelaConfig, titulo_segue_o_idioma_com_a_janela_aberta) {
     AmbientePaineis amb;
     amb.config->travar()->idioma = nucleo::IdiomaConfig::PtBr;
