@@ -118,6 +118,11 @@ void nota(const std::string& texto) { std::printf("nota %s\n", texto.c_str()); }
 
 // ---------------------------------------------------------------- the screen
 
+// A window's inside on the screen, in physical pixels.
+struct Lugar {
+    int x, y, largura, altura;
+};
+
 // Reads what the screen shows of a window, from the root window (always
 // viewable, so a window being mapped cannot make the read fail).
 class Tela {
@@ -177,6 +182,21 @@ public:
             }
         XDestroyImage(img);
         return todos ? std::optional<double>(double(outros) / todos) : std::nullopt;
+    }
+
+    // Where a window's inside is on the screen and its size, as the X server has them now: the
+    // shell's cached place follows the window manager's configure events, and while the manager
+    // is still placing a window just mapped it may say a place the window is not at (the screen's
+    // corner). None while the window is not viewable, or gone (an error on this connection, not
+    // the program's, is ignored by the toolkit's handler).
+    std::optional<Lugar> lugar(unsigned long janela) {
+        if (!d_ || !janela) return std::nullopt;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, janela, &a) || a.map_state != IsViewable) return std::nullopt;
+        int x = 0, y = 0;
+        Window filho = 0;
+        if (!XTranslateCoordinates(d_, janela, DefaultRootWindow(d_), 0, 0, &x, &y, &filho)) return std::nullopt;
+        return Lugar{x, y, a.width, a.height};
     }
 
     // A click as the user's: the pointer moved there, a button pressed and released through the
@@ -614,6 +634,40 @@ constexpr const char* kItemGaleria = R"JS(
   };
   if (!olhar()) new MutationObserver((_, o) => { if (olhar()) o.disconnect(); })
     .observe(document, { childList: true, subtree: true });
+})();
+)JS";
+
+// Records, in a menu panel, the pointer and focus events its page receives, so that a click that
+// went nowhere can say how far it got: kCliquesVistos reports them.
+constexpr const char* kOuvirCliques = R"JS(
+(() => {
+  const t0 = performance.now();
+  const v = (window.__BANCADA_CLIQUES__ = []);
+  const nome = (e) => {
+    const t = e.target;
+    if (!t || t.nodeType !== 1) return t === window ? 'window' : t === document ? 'document' : '?';
+    const a = t.closest && t.closest('[data-acao]');
+    return t.tagName.toLowerCase() + (a ? '[' + a.getAttribute('data-acao') + ']' : '');
+  };
+  for (const tipo of ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click', 'focus', 'blur', 'visibilitychange'])
+    window.addEventListener(tipo, (e) => {
+      if (v.length < 40)
+        v.push(tipo + ' ' + nome(e) + (e.clientX !== undefined ? ' ' + e.clientX + ',' + e.clientY : '') +
+          ' +' + Math.round(performance.now() - t0));
+    }, true);
+})();
+)JS";
+
+constexpr const char* kCliquesVistos = R"JS(
+(() => {
+  const b = document.querySelector('main.painel [data-acao="galeria"]');
+  const r = b && b.getBoundingClientRect();
+  window.__TRELVO__.invocar('bancada_sonda', {
+    eventos: window.__BANCADA_CLIQUES__ || null,
+    item: r ? [r.left, r.top, r.width, r.height] : null,
+    foco: document.hasFocus(),
+    visivel: document.visibilityState,
+  });
 })();
 )JS";
 
@@ -1252,6 +1306,24 @@ private:
         return r;
     }
 
+    // A window of the program where the X server has it (see Tela::lugar).
+    std::optional<Lugar> na_tela(const std::string& rotulo) {
+        auto j = app_.janela(rotulo);
+        auto x = j ? j->janela_nativa() : trelvo::nucleo::Resultado<trelvo::nucleo::IdJanela>(0);
+        return x ? tela_.lugar(static_cast<unsigned long>(*x)) : std::nullopt;
+    }
+
+    // What a page reported through bancada_sonda, as JSON text.
+    std::string json_da_sonda(const std::string& rotulo, const std::string& script) {
+        auto j = app_.janela(rotulo);
+        if (!j) return "(janela fechada)";
+        marcos_.esquecer_marca("sonda:" + rotulo);
+        (void)j->avaliar_script(script);
+        if (!marcos_.esperar("sonda:" + rotulo, 10s)) return "(sem resposta)";
+        std::lock_guard lk(marcos_.m);
+        return marcos_.sonda[rotulo].dump();
+    }
+
     // A point reported by a page through bancada_sonda, in its window's physical pixels.
     std::optional<std::pair<int, int>> ponto_da_sonda(const std::string& rotulo, const std::string& script) {
         auto j = app_.janela(rotulo);
@@ -1297,13 +1369,12 @@ private:
                         ultimo = *atual + " visível, mas " + fora + " segue na tela";
                         continue;
                     }
-            auto pos = j->posicao_externa();
-            auto tam = j->tamanho_interno();
-            if (!pos || !tam) {
-                ultimo = *atual + " visível, sem posição ou tamanho";
+            auto l = na_tela(*atual);
+            if (!l) {
+                ultimo = *atual + " visível para o programa, ainda não no servidor X";
                 continue;
             }
-            auto c = tela_.conteudo(pos->x, pos->y, tam->largura, tam->altura);
+            auto c = tela_.conteudo(l->x, l->y, l->largura, l->altura);
             if (c && *c >= 0.02) {
                 rotulo = *atual;
                 return ms_desde(t0, Relogio::now());
@@ -1324,12 +1395,12 @@ private:
     std::optional<std::string> menu_e_galeria(trelvo::barra::ServicoPaineis& p) {
         auto barra = app_.janela("main");
         if (!barra) return "barra ausente";
-        auto bpos = barra->posicao_externa();
-        if (!bpos) return "posição da barra: " + bpos.erro();
+        auto bpos = na_tela("main");
+        if (!bpos) return "a barra não está no servidor X";
         auto faixa = ponto_da_sonda("main", kFundoDaFaixa);
         if (!faixa) return "a faixa de widgets não tem fundo livre para o clique direito";
         std::vector<double> galeria, menu;
-        int sem_reserva = 0, perdidos = 0;
+        int sem_reserva = 0;
         std::string lista;
         // The panel windows there before a click: one the click opens outside them was made for it.
         const auto conhecidas = [&p] {
@@ -1349,34 +1420,26 @@ private:
             if (!m) return "o menu da faixa não apareceu (" + visto + ")";
             sem_reserva += std::find(reservas.begin(), reservas.end(), rotulo_menu) == reservas.end();
             auto item = ponto_da_sonda(rotulo_menu, kItemGaleria);
-            auto j = app_.janela(rotulo_menu);
-            auto mpos = j ? j->posicao_externa()
-                          : trelvo::nucleo::Resultado<trelvo::casca::Posicao>(trelvo::nucleo::erro("menu fechado"));
+            if (auto j = app_.janela(rotulo_menu)) (void)j->avaliar_script(kOuvirCliques);
+            auto mpos = na_tela(rotulo_menu);
             if (!item || !mpos) return "o item da galeria no menu não foi achado";
             reservas = conhecidas();
             t = tela_.clicar(mpos->x + item->first, mpos->y + item->second, 1);
             if (!t) return "sem conexão ao servidor X";
             std::string rotulo;
-            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto, 5s);
+            auto g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto);
             if (!g && p.rotulo_atual() == rotulo_menu) {
-                // The click on the item went nowhere with the menu still up: counted, and clicked
-                // again as a user would; the figure keeps the first click's time.
-                // Where the item is now: the menu may have been placed or laid out again since
-                // the first click aimed at it.
-                ++perdidos;
+                // A click on a menu item is never lost: what the menu's page saw of it, and where
+                // the item is now against where the click aimed, say how far it got.
                 auto item2 = ponto_da_sonda(rotulo_menu, kItemGaleria);
-                auto j2 = app_.janela(rotulo_menu);
-                auto mpos2 =
-                    j2 ? j2->posicao_externa()
-                       : trelvo::nucleo::Resultado<trelvo::casca::Posicao>(trelvo::nucleo::erro("menu fechado"));
-                if (!item2 || !mpos2) return "o item da galeria no menu sumiu depois de um clique perdido";
-                const bool moveu = item2->first + mpos2->x != item->first + mpos->x ||
-                                   item2->second + mpos2->y != item->second + mpos->y;
-                nota("a click on the menu's gallery item was lost (" + visto + "); clicked again" +
-                     (moveu ? ", the item had moved since the first click" : ", the item where it was"));
-                if (!tela_.clicar(mpos2->x + item2->first, mpos2->y + item2->second, 1))
-                    return "sem conexão ao servidor X";
-                g = esperar_na_tela(p, "galeria", *t, rotulo_menu, rotulo, &visto, 20s);
+                auto mpos2 = na_tela(rotulo_menu);
+                std::string onde = "clicked at " + std::to_string(mpos->x + item->first) + "," +
+                                   std::to_string(mpos->y + item->second);
+                if (item2 && mpos2)
+                    onde += ", the item now at " + std::to_string(mpos2->x + item2->first) + "," +
+                            std::to_string(mpos2->y + item2->second);
+                return "o clique no item da galeria do menu se perdeu (" + visto + "; " + onde +
+                       "; a página do menu viu: " + json_da_sonda(rotulo_menu, kCliquesVistos) + ")";
             }
             if (!g) return "a galeria aberta pelo menu não mostrou conteúdo em 15 s (" + visto + ")";
             const bool da_reserva = std::find(reservas.begin(), reservas.end(), rotulo) != reservas.end();
@@ -1409,7 +1472,6 @@ private:
         medida("clique_menu_max_ms", ms.back());
         medida("clique_menu_galeria_aberturas", static_cast<double>(galeria.size()));
         medida("clique_menu_galeria_sem_reserva", sem_reserva);
-        medida("clique_menu_galeria_perdidos", perdidos);
         return std::nullopt;
     }
 
@@ -1447,13 +1509,9 @@ private:
                     auto v = j->visivel();
                     if (v && *v) visivel = Relogio::now();
                 }
-                if (visivel && j) {
-                    auto pos = j->posicao_externa();
-                    auto tam = j->tamanho_interno();
-                    if (pos && tam)
-                        if (auto b = tela_.branco(pos->x, pos->y, tam->largura, tam->altura); b && *b >= 0.5)
-                            r.branca = true;
-                }
+                if (visivel && j)
+                    if (auto l = na_tela(rotulo))
+                        if (auto b = tela_.branco(l->x, l->y, l->largura, l->altura); b && *b >= 0.5) r.branca = true;
                 if (visivel && pronto && Relogio::now() - std::max(*visivel, *pronto) >= 150ms) break;
             }
             std::this_thread::sleep_for(1ms);
