@@ -1033,7 +1033,8 @@ void ServicoPaineis::aplicar_idioma() {
 RetanguloDip tamanho_da_config(const casca::Monitor& m, const plataforma::Caixa& barra) {
     const double s = m.escala > 0 ? m.escala : 1.0;
     const double largura = std::floor(m.largura / s) - 2 * kMargemDaConfig;
-    const double altura = std::floor((m.altura - std::max(0, barra.altura)) / s) - 2 * kMargemDaConfig;
+    const double altura =
+        std::floor((m.altura - std::max(0, barra.altura)) / s) - 2 * kMargemDaConfig - kTituloDaConfig;
     return {0, 0, std::clamp(largura, 320.0, 760.0), std::clamp(altura, 240.0, 600.0)};
 }
 

@@ -117,9 +117,11 @@ std::pair<double, double> medida_do_monitor_em_dip(const casca::Monitor& m, doub
 double altura_ajustada(double altura, const plataforma::Caixa& barra, bool na_base, double s,
                        const std::optional<casca::Monitor>& monitor);
 // The settings window's size on the bar's monitor: 760 x 600 where they fit, else the monitor's
-// room beside the bar less a 16 DIP margin on each side (never below 320 x 240), so that a small
-// or scaled screen shows the whole window, not one taller than the screen under the bar.
-inline constexpr double kMargemDaConfig = 16;
+// room beside the bar less a 16 DIP margin on each side and, in height, the title bar the window
+// manager adds (sway centres the window's content in the free area, its title above it), never
+// below 320 x 240: a small or scaled screen shows the whole window, title bar included, not one
+// taller than the screen under the bar.
+inline constexpr double kMargemDaConfig = 16, kTituloDaConfig = 32;
 RetanguloDip tamanho_da_config(const casca::Monitor& m, const plataforma::Caixa& barra);
 // A menu's width: rounded up and held between 200 and 360.
 double largura_ajustada(double largura);

@@ -1413,7 +1413,8 @@ TEST(JanelaConfig, nova_ou_existente_com_e_sem_cidade) {
 }
 
 // The settings window fits the bar's monitor: a scaled or small screen gets it whole beside
-// the bar (at 200 % a 1920 x 1080 screen is 960 x 540, less than the window's 600).
+// the bar, room left for its title bar (at 200 % a 1920 x 1080 screen is 960 x 540, less than
+// the window's 600).
 TEST(JanelaConfig, cabe_no_monitor_da_barra) {
     struct Caso {
         const char* nome;
@@ -1423,10 +1424,10 @@ TEST(JanelaConfig, cabe_no_monitor_da_barra) {
     };
     const Caso casos[] = {
         {"1080p a 100 %", {0, 0, 1920, 1080, 1.0}, {0, 0, 1920, 54}, 760, 600, 640, 420},
-        {"1080p a 200 %", {0, 0, 1920, 1080, 2.0}, {0, 0, 1920, 108}, 760, 454, 640, 420},
-        {"1366 x 768 a 125 %", {0, 0, 1366, 768, 1.25}, {0, 0, 1366, 68}, 760, 528, 640, 420},
-        {"2560 x 1600 a 400 %", {0, 0, 2560, 1600, 4.0}, {0, 0, 2560, 216}, 608, 314, 608, 314},
-        {"tela minúscula", {0, 0, 640, 400, 1.0}, {0, 0, 640, 54}, 608, 314, 608, 314},
+        {"1080p a 200 %", {0, 0, 1920, 1080, 2.0}, {0, 0, 1920, 108}, 760, 422, 640, 420},
+        {"1366 x 768 a 125 %", {0, 0, 1366, 768, 1.25}, {0, 0, 1366, 68}, 760, 496, 640, 420},
+        {"2560 x 1600 a 400 %", {0, 0, 2560, 1600, 4.0}, {0, 0, 2560, 216}, 608, 282, 608, 282},
+        {"tela minúscula", {0, 0, 640, 400, 1.0}, {0, 0, 640, 54}, 608, 282, 608, 282},
         {"barra embaixo num segundo monitor", {1920, 0, 1600, 900, 1.0}, {1920, 846, 1600, 54}, 760, 600, 640, 420},
     };
     for (const auto& c : casos) {
