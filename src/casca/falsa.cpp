@@ -359,12 +359,13 @@ void AplicacaoFalsa::remover_janela(const std::string& rotulo) {
     janelas_.erase(rotulo);
 }
 
+// The posts from other threads wake the loop while still holding the lock: a post may be the last
+// thing the loop waits for, and the owner may destroy the shell as soon as its run returned, so the
+// poster must be done with the condition before the loop can see what it posted.
 bool AplicacaoFalsa::no_principal(std::function<void()> f) {
-    {
-        std::lock_guard lk(m_);
-        if (encerrada_) return false;
-        fila_.push_back(std::move(f));
-    }
+    std::lock_guard lk(m_);
+    if (encerrada_) return false;
+    fila_.push_back(std::move(f));
     cv_.notify_all();
     return true;
 }
@@ -373,12 +374,10 @@ bool AplicacaoFalsa::na_thread_principal() const { return std::this_thread::get_
 
 Adiamento AplicacaoFalsa::depois(std::chrono::milliseconds espera, std::function<void()> f) {
     auto cancelado = std::make_shared<std::atomic<bool>>(false);
-    {
-        std::lock_guard lk(m_);
-        if (encerrada_) return {};
-        temporizadores_.push_back({relogio_->monotonico() + std::max(espera, std::chrono::milliseconds(0)),
-                                   ++ordem_dos_temporizadores_, std::move(f), cancelado});
-    }
+    std::lock_guard lk(m_);
+    if (encerrada_) return {};
+    temporizadores_.push_back({relogio_->monotonico() + std::max(espera, std::chrono::milliseconds(0)),
+                               ++ordem_dos_temporizadores_, std::move(f), cancelado});
     cv_.notify_all();
     return Adiamento(std::move(cancelado));
 }
@@ -516,10 +515,8 @@ std::shared_ptr<BandejaFalsa> AplicacaoFalsa::bandeja_falsa(const std::string& i
 }
 
 void AplicacaoFalsa::sair(int codigo) {
-    {
-        std::lock_guard lk(m_);
-        if (!saida_) saida_ = codigo;
-    }
+    std::lock_guard lk(m_);
+    if (!saida_) saida_ = codigo;
     cv_.notify_all();
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "casca/ponte.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 
@@ -196,12 +199,19 @@ TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
     EXPECT_EQ(vistos, (std::vector<std::string>{"pagina", "fechamento", "destruida"}));
     EXPECT_EQ(app->janela("painel-1"), nullptr);
 
-    // At exit every page writes before the run events.
+    // At exit every page writes before the run events, here answering from a thread of its own. That
+    // thread holds on to its answer until it is stopped, after the shell is gone: the shell may be
+    // destroyed as soon as its run returned, while the thread is still leaving its post.
     auto principal = app->janela_falsa("main");
     std::vector<std::string> ordem;
+    trelvo::nucleo::Trabalhador pagina("pagina", "teste");
     principal->definir_pagina_descarrega([&](std::function<void()> f) {
         ordem.push_back("pagina");
-        std::thread([f = std::move(f)] { f(); }).detach();  // answered from elsewhere, later
+        auto responder = [&pagina, f = std::move(f)] {
+            f();
+            while (pagina.dormir_por(std::chrono::hours(1))) {}
+        };
+        ASSERT_TRUE(pagina.iniciar(std::move(responder)).ok());
     });
     app->sair(0);
     int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) {
@@ -210,6 +220,10 @@ TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
     });
     EXPECT_EQ(codigo, 0);
     EXPECT_EQ(ordem, (std::vector<std::string>{"pagina", "saida_pedida", "saida"}));
+    std::weak_ptr<AplicacaoFalsa> fraca = app;
+    app.reset();
+    EXPECT_TRUE(fraca.expired());
+    pagina.parar();
 }
 
 TEST(AplicacaoFalsaTeste, ConsultasDaPaginaRespondemAJanela) {
