@@ -58,8 +58,8 @@ std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_vie
     auto r = ler_json(texto);  // duplicate keys and trailing text are errors
     // An object with the five keys, or an array of the five values in the same order.
     if (!r || !(r->is_object() || (r->is_array() && r->size() == 5))) return std::nullopt;
-    const Json& j = *r;
-    auto campo = [&j](const char* k) -> const Json* {
+    Json& j = *r;  // the body is moved out of it, not copied
+    auto campo = [&j](const char* k) -> Json* {
         if (j.is_array()) {
             static constexpr const char* kOrdem[] = {"url", "obtidoEm", "expiraEm", "modificado", "corpo"};
             for (std::size_t i = 0; i < std::size(kOrdem); ++i)
@@ -72,7 +72,7 @@ std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_vie
     const Json* url = campo("url");
     const Json* obtido = campo("obtidoEm");
     const Json* expira = campo("expiraEm");
-    const Json* corpo = campo("corpo");
+    Json* corpo = campo("corpo");
     const Json* modificado = campo("modificado");
     if (!url || !obtido || !expira || !corpo) return std::nullopt;
     if (!url->is_string() || !corpo->is_string()) return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<Guardado> guardado_de_json(std::string_view texto, std::string_vie
     g.obtidoEm = *o;
     g.expiraEm = *e;
     if (modificado && modificado->is_string()) g.modificado = modificado->get<std::string>();
-    g.corpo = corpo->get<std::string>();
+    g.corpo = std::move(corpo->get_ref<std::string&>());
     return g;
 }
 

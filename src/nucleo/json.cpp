@@ -259,8 +259,15 @@ private:
                 continue;
             }
             if (c < 0x80) {
-                out += static_cast<char>(c);
-                ++i_;
+                // A run of plain characters is copied at once, not a byte at a time.
+                std::size_t fim = i_ + 1;
+                while (fim < s_.size()) {
+                    const unsigned char d = static_cast<unsigned char>(s_[fim]);
+                    if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
+                    ++fim;
+                }
+                out.append(s_.substr(i_, fim - i_));
+                i_ = fim;
                 continue;
             }
             const std::size_t n = sequencia_utf8(s_, i_);

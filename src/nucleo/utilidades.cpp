@@ -210,7 +210,14 @@ Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo, std::ui
         ::close(fd);
         return falhou(EINVAL, "não é um arquivo comum");
     }
+    const auto grande_demais = [&] {
+        ::close(fd);
+        return falhou(EFBIG, "arquivo grande demais (mais de " + std::to_string(limite) + " bytes)");
+    };
+    // A file already past the limit is refused unread; one that grows while read, once it passes.
+    if (static_cast<std::uintmax_t>(st.st_size) > limite) return grande_demais();
     std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
     // Small: the fatal-signal path reads the taskbar's saved state on the
     // alternate signal stack.
     char buf[4096];
@@ -223,10 +230,7 @@ Resultado<std::string> ler_arquivo(const fs::path& caminho, int* codigo, std::ui
             return falhou(c);
         }
         if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > limite) {
-            ::close(fd);
-            return falhou(EFBIG, "arquivo grande demais (mais de " + std::to_string(limite) + " bytes)");
-        }
+        if (out.size() + static_cast<std::size_t>(n) > limite) return grande_demais();
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

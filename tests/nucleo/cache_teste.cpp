@@ -103,13 +103,17 @@ TEST(Cache, GravacaoELeituraNoDisco) {
 
 TEST(Cache, EntradaAlemDoLimiteNaoELidaNemGravada) {
     PastaDeDados pasta;
-    // Just under and just over the bound, as the file's size.
+    // Just under and just over the bound, as the file's size: the body goes into an empty entry's
+    // text, which ends in "corpo":""}.
     const std::string vazio = json_compacto(Json(Guardado{"k", 1, 2, std::nullopt, ""}));
     for (const std::uintmax_t tamanho : {kMaiorEntradaDeCache, kMaiorEntradaDeCache + 1}) {
         SCOPED_TRACE(tamanho);
         const Guardado g{"k", 1, 2, std::nullopt, std::string(tamanho - vazio.size(), 'a')};
         const fs::path arquivo = *caminho_cache("clima", g.url);
-        nucleo::teste::escrever(arquivo, json_compacto(Json(g)));
+        std::string texto;
+        texto.reserve(tamanho);
+        texto.append(vazio, 0, vazio.size() - 2).append(g.corpo).append(vazio, vazio.size() - 2);
+        nucleo::teste::escrever(arquivo, texto);
         ASSERT_EQ(fs::file_size(arquivo), tamanho);
         EXPECT_EQ(ler_cache_http("clima", g.url).has_value(), tamanho <= kMaiorEntradaDeCache);
 
