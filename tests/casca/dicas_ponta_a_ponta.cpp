@@ -1,7 +1,8 @@
 // End to end on a real display with a window manager (run under com-xvfb): a tooltip on show is not
 // left over another of the program's windows that shows after it was placed. A spare panel, parked
 // mapped off screen, moves in beside the pointer, where the tooltip of the window under the pointer
-// sits; the tooltip leaves the panel's place. Exit code 0 when every case holds.
+// sits; the tooltip leaves the panel's place. And a quick click on a busy page, whose answer to the
+// hover comes after the press, leaves no tooltip behind. Exit code 0 when every case holds.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,15 @@ addEventListener('DOMContentLoaded', () => {
     document.documentElement.style.height = '100%';
     document.body.style.cssText = 'margin: 0; height: 100%';
     document.body.title = 'Uma dica sobre a janela';
+    // As the bar does: a press puts the title away.
+    document.body.addEventListener('pointerdown', () => document.body.removeAttribute('title'));
+    // A busy page: once told, the next move keeps it working for a while.
+    addEventListener('mousemove', () => {
+      if (!window.__ocupada) return;
+      window.__ocupada = false;
+      const fim = performance.now() + 800;
+      while (performance.now() < fim) {}
+    });
   }
   N.invocar('carregou', null);
 });
@@ -162,6 +172,30 @@ int main() {
                 verificar(
                     e, saiu,
                     "no tooltip stays over the panel shown after it" + (quais.empty() ? std::string() : ":" + quais));
+            }
+            // A quick click on a busy page, the pointer moved in and pressed at once, then left at
+            // rest: the engine's answer to the hover comes after the press, and shows no tooltip.
+            (void)app->janela("painel-1")->esconder();
+            teste::saida_de("xdotool mousemove 1900 1070");
+            const bool sumiram = teste::esperar_ate([] { return dicas_na_tela().empty(); }, 15s);
+            verificar(e, sumiram, "no tooltip with the pointer off the window");
+            if (sumiram) {
+                (void)app->janela("main")->avaliar_script("window.__ocupada = true");
+                teste::saida_de("xdotool mousemove 420 300 click 1");
+                // Nothing to wait on for an absence: the page's busy while and the toolkit's hover
+                // delay, twice over.
+                std::vector<Retangulo> depois;
+                teste::esperar_ate(
+                    [&] {
+                        depois = dicas_na_tela();
+                        return !depois.empty();
+                    },
+                    4s);
+                std::string quais;
+                for (const auto& d : depois) quais += " " + texto(d);
+                verificar(e, depois.empty(),
+                          "no tooltip shows after a quick click that put the title away" +
+                              (quais.empty() ? std::string() : ":" + quais));
             }
             app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
         });

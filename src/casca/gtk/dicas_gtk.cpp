@@ -1,5 +1,6 @@
 #include "casca/gtk/dicas_gtk.hpp"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -90,7 +91,45 @@ gboolean ao_mudar_janela(GSignalInvocationHint*, guint n, const GValue* valores,
     return TRUE;
 }
 
+// Where the press that silenced a web view's tooltip was, in the view's coordinates.
+struct Calada {
+    double x = 0, y = 0;
+};
+constexpr const char* kCalada = "trelvo-dica-calada";
+// How far the pointer moves from the press before a tooltip may show again.
+constexpr double kMovimento = 4;
+
 }  // namespace
+
+void calar_dica_no_clique(GtkWidget* vista) {
+    g_signal_connect(vista, "button-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent* e, gpointer) -> gboolean {
+                         g_object_set_data_full(
+                             G_OBJECT(w), kCalada, new Calada{e->button.x, e->button.y},
+                             +[](gpointer c) { delete static_cast<Calada*>(c); });
+                         return FALSE;
+                     }),
+                     nullptr);
+    g_signal_connect(vista, "leave-notify-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                         g_object_set_data(G_OBJECT(w), kCalada, nullptr);
+                         return FALSE;
+                     }),
+                     nullptr);
+    g_signal_connect(vista, "motion-notify-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent* e, gpointer) -> gboolean {
+                         const auto* c = static_cast<const Calada*>(g_object_get_data(G_OBJECT(w), kCalada));
+                         if (c && std::hypot(e->motion.x - c->x, e->motion.y - c->y) > kMovimento)
+                             g_object_set_data(G_OBJECT(w), kCalada, nullptr);
+                         return FALSE;
+                     }),
+                     nullptr);
+    // Ahead of the engine's own handler: while silenced, no tooltip at all.
+    g_signal_connect(vista, "query-tooltip",
+                     G_CALLBACK(+[](GtkWidget* w, gint, gint, gboolean, GtkTooltip*, gpointer) -> gboolean {
+                         if (!g_object_get_data(G_OBJECT(w), kCalada)) return FALSE;
+                         g_signal_stop_emission_by_name(w, "query-tooltip");
+                         return FALSE;
+                     }),
+                     nullptr);
+}
 
 void guiar_dicas() {
     static const bool feito = [] {

@@ -3,9 +3,16 @@
 // (casca/dicas.hpp): every tooltip window the toolkit places is placed again,
 // and so is one on show that another of its windows comes to overlap.
 
+#include <gtk/gtk.h>
+
 namespace trelvo::casca::gtk {
 
 // Once, on the main thread, after the toolkit started.
 void guiar_dicas();
+
+// A press on the web view `vista` keeps its tooltip away until the pointer moves on or leaves: a
+// busy page answers the hover that came just before a quick click only after the press, and that
+// late answer would show the tooltip over what the click opened, left there while the pointer rests.
+void calar_dica_no_clique(GtkWidget* vista);
 
 }  // namespace trelvo::casca::gtk

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "casca/gtk/aplicacao_gtk.hpp"
+#include "casca/gtk/dicas_gtk.hpp"
 #include "casca/monitores.hpp"
 #include "casca/ponteiro.hpp"
 #include "nucleo/log.hpp"
@@ -1054,6 +1055,7 @@ void JanelaGtk::ligar_ponteiro() {
     };
     for (const char* sinal : {"enter-notify-event", "leave-notify-event", "motion-notify-event"})
         g_signal_connect(v_, sinal, G_CALLBACK(ponteiro), this);
+    calar_dica_no_clique(GTK_WIDGET(v_));
 }
 
 void JanelaGtk::soltar_limites_ao_pintar() {
