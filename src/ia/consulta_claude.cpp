@@ -18,8 +18,6 @@ namespace trelvo::ia {
 
 namespace {
 
-constexpr std::string_view kWidgetClaude = "ia-claude";
-
 // A header value the HTTP client would send as more than one line is refused
 // before anything goes out.
 bool token_seguro(std::string_view token) {

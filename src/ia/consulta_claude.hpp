@@ -49,7 +49,10 @@ struct EndpointClaude {
 
 inline constexpr std::size_t kLimiteCorpoClaude = 1048576;
 
-// Asks em_uso("ia-claude") before each request. Answers only the codes
+// The Claude usage widget's name in the configuration.
+inline constexpr std::string_view kWidgetClaude = "ia-claude";
+
+// Asks em_uso(kWidgetClaude) before each request. Answers only the codes
 // LoginExpirado (401), MuitasConsultas (429) and Leitura (everything else).
 ResultadoConsulta consultar_uso_remoto(std::string_view token, const EndpointClaude& endpoint,
                                        const std::function<bool(std::string_view)>& em_uso,

@@ -6,6 +6,7 @@
 
 #include "ia/claude_local.hpp"
 #include "ia/codex.hpp"
+#include "ia/consulta_claude.hpp"
 #include "nucleo/http/agente_http.hpp"
 #include "nucleo/relogio.hpp"
 #include "nucleo/utf8.hpp"
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
-constexpr std::string_view kWidgetClaude = "ia-claude";
 constexpr std::string_view kWidgetCodex = "ia-codex";
 
 bool e_pasta(const fs::path& p) {

@@ -135,19 +135,6 @@ bool sistema_de_rede(const struct statfs& fs) {
     return std::find(kRede.begin(), kRede.end(), tipo) != kRede.end();
 }
 
-// The name after its last dot (a leading dot does not count); empty when none.
-std::string_view extensao(std::string_view nome) {
-    const auto ponto = nome.find_last_of('.');
-    if (ponto == std::string_view::npos || ponto == 0) return {};
-    return nome.substr(ponto + 1);
-}
-
-std::string_view tronco(std::string_view nome) {
-    const auto ponto = nome.find_last_of('.');
-    if (ponto == std::string_view::npos || ponto == 0) return nome;
-    return nome.substr(0, ponto);
-}
-
 // A desktop entry's string value: control characters become spaces.
 std::string valor_de_entrada(std::string_view s) {
     std::string r;

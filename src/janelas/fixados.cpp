@@ -78,22 +78,6 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
     return out;
 }
 
-// The file name without its last extension; a name whose only dot leads it
-// stays whole.
-std::string nome_sem_extensao(const fs::path& arquivo) {
-    const std::string nome = arquivo.filename().string();
-    const auto ponto = nome.rfind('.');
-    if (ponto == std::string::npos || ponto == 0) return nome;
-    return nome.substr(0, ponto);
-}
-
-std::string extensao(const fs::path& arquivo) {
-    const std::string nome = arquivo.filename().string();
-    const auto ponto = nome.rfind('.');
-    if (ponto == std::string::npos || ponto == 0) return {};
-    return nome.substr(ponto + 1);
-}
-
 }  // namespace
 
 bool lista_de_ids_integra(std::span<const std::uint8_t> lista) {
@@ -168,7 +152,7 @@ std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::Registr
 Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativos& catalogo, CacheDeIcones& icones) {
     Fixado f;
     f.atalho = nucleo::utf8_com_substituicao(arquivo.string());
-    f.nome = nucleo::utf8_com_substituicao(nome_sem_extensao(arquivo));
+    f.nome = nucleo::utf8_com_substituicao(tronco(arquivo.filename().string()));
     if (const auto lido = catalogo.ler_atalho(arquivo)) {
         if (!lido->nome.empty()) f.nome = nucleo::utf8_com_substituicao(lido->nome);
         f.alvo = nucleo::utf8_com_substituicao(lido->alvo);
@@ -192,7 +176,7 @@ std::vector<Fixado> ler_pasta_de_fixados(const fs::path& pasta, plataforma::Cata
         if (ec) break;
         std::error_code ec_tipo;
         if (it->is_directory(ec_tipo) || ec_tipo) continue;
-        if (!nucleo::iguais_sem_caixa_ascii(extensao(it->path()), ext)) continue;
+        if (!nucleo::iguais_sem_caixa_ascii(extensao(it->path().filename().string()), ext)) continue;
         out.push_back(resolver_atalho(it->path(), catalogo, icones));
     }
     return out;

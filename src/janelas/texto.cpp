@@ -61,4 +61,16 @@ std::string minusculas_unicode(std::string_view s) {
     return out;
 }
 
+std::string_view extensao(std::string_view nome) {
+    const auto ponto = nome.find_last_of('.');
+    if (ponto == std::string_view::npos || ponto == 0) return {};
+    return nome.substr(ponto + 1);
+}
+
+std::string_view tronco(std::string_view nome) {
+    const auto ponto = nome.find_last_of('.');
+    if (ponto == std::string_view::npos || ponto == 0) return nome;
+    return nome.substr(0, ponto);
+}
+
 }  // namespace trelvo::janelas

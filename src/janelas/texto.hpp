@@ -17,4 +17,9 @@ std::string cortar_em_utf16(std::string_view texto, std::size_t unidades);
 // user take the full rules of plataforma/texto_unicode.hpp.
 std::string minusculas_unicode(std::string_view texto);
 
+// A file name's part after its last dot, and the part before it; a dot that
+// leads the name starts no extension (".bashrc" has none and is its own stem).
+std::string_view extensao(std::string_view nome);
+std::string_view tronco(std::string_view nome);
+
 }  // namespace trelvo::janelas

@@ -12,7 +12,7 @@ namespace trelvo::casca::gtk {
 namespace {
 
 // Where a tooltip that must not show waits: off every monitor.
-constexpr int kFora = -100000;
+constexpr int kForaDosMonitores = -100000;
 
 RetanguloDaDica de_gdk(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -45,8 +45,8 @@ void colocar(GtkWidget* dica, GdkWindow* janela, const RetanguloDaDica& proposta
     }
     g_list_free(lista);
     const auto lugar = lugar_da_dica(de_gdk(m), px, py, proposta, outras);
-    const int x = lugar ? lugar->x : kFora;
-    const int y = lugar ? lugar->y : kFora;
+    const int x = lugar ? lugar->x : kForaDosMonitores;
+    const int y = lugar ? lugar->y : kForaDosMonitores;
     if (x != proposta.x || y != proposta.y) gdk_window_move(janela, x, y);
 }
 

@@ -19,7 +19,7 @@ namespace trelvo::casca::gtk {
 namespace {
 
 // Far off every screen, in logical pixels.
-constexpr int kFora = -32000;
+constexpr int kForaDasTelas = -32000;
 
 // X11 carries a window's position in 16 signed bits of device pixels: a logical position is kept
 // to what fits at the window's scale, or a window parked far off the screen wraps onto it.
@@ -431,10 +431,10 @@ void JanelaGtk::mapear_fora_da_tela() {
         // Moved on the server before it is mapped: GTK sends the position it keeps for the next
         // showing only when it has a new size to allocate, which a window hidden right after it
         // showed may not have, and it would be mapped where the manager's frame left it.
-        const int fora = no_alcance_do_x11(kFora, gtk_widget_get_scale_factor(w));
+        const int fora = no_alcance_do_x11(kForaDasTelas, gtk_widget_get_scale_factor(w));
         gdk_window_move(gw, fora, fora);
     }
-    mover(kFora, kFora);
+    mover(kForaDasTelas, kForaDasTelas);
     gtk_widget_show(w);
 }
 

@@ -9,14 +9,13 @@
 #include "nucleo/log.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/gio/barramento.hpp"
+#include "plataforma/gio/nomes_dbus.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kCaminho = "/org/freedesktop/portal/desktop";
-constexpr const char* kInterface = "org.freedesktop.portal.GlobalShortcuts";
+constexpr const char* kInterfaceDeAtalhos = "org.freedesktop.portal.GlobalShortcuts";
 constexpr const char* kPedido = "org.freedesktop.portal.Request";
 constexpr const char* kSessao = "org.freedesktop.portal.Session";
 constexpr const char* kOrigem = "atalhos";
@@ -62,7 +61,7 @@ std::string caminho_do_pedido(const std::string& nome_proprio, const char* token
     std::string s = nome_proprio.starts_with(':') ? nome_proprio.substr(1) : nome_proprio;
     for (auto& c : s)
         if (c == '.') c = '_';
-    return std::string(kCaminho) + "/request/" + s + "/" + token;
+    return std::string(dbus::kCaminhoDoPortal) + "/request/" + s + "/" + token;
 }
 
 GVariant* opcoes_com_token(const char* token, const char* token_sessao = nullptr) {
@@ -75,7 +74,8 @@ GVariant* opcoes_com_token(const char* token, const char* token_sessao = nullptr
 
 // Sends a call without waiting: its reply reaches the filter. 0 on failure.
 std::uint32_t chamar(Estado& estado, GDBusConnection* c, const char* metodo, GVariant* corpo) {
-    GDBusMessage* m = g_dbus_message_new_method_call(kPortal, kCaminho, kInterface, metodo);
+    GDBusMessage* m =
+        g_dbus_message_new_method_call(dbus::kPortal, dbus::kCaminhoDoPortal, kInterfaceDeAtalhos, metodo);
     g_dbus_message_set_body(m, corpo);
     guint32 serial = 0;
     GError* e = nullptr;
@@ -247,7 +247,7 @@ GDBusMessage* filtro(GDBusConnection*, GDBusMessage* m, gboolean entrada, gpoint
     const gchar* membro = g_dbus_message_get_member(m);
     if (g_strcmp0(interface, kPedido) == 0 && g_strcmp0(membro, "Response") == 0) {
         ler_resposta_de_pedido(e, m);
-    } else if (g_strcmp0(interface, kInterface) == 0 && g_strcmp0(membro, "Activated") == 0) {
+    } else if (g_strcmp0(interface, kInterfaceDeAtalhos) == 0 && g_strcmp0(membro, "Activated") == 0) {
         ler_acionado(e, m);
     } else if (g_strcmp0(interface, kSessao) == 0 && g_strcmp0(membro, "Closed") == 0) {
         std::unique_lock lk(e.m);

@@ -21,7 +21,7 @@ namespace trelvo::plataforma {
 namespace {
 
 constexpr std::string_view kPrefixo = "org.mpris.MediaPlayer2.";
-constexpr const char* kCaminho = "/org/mpris/MediaPlayer2";
+constexpr const char* kCaminhoMpris = "/org/mpris/MediaPlayer2";
 constexpr const char* kRaiz = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 // A proxy that repeats whichever player was active last.
@@ -88,7 +88,7 @@ public:
         respostas_.emplace_back();
         erros_.emplace_back();
         ++pendentes_;
-        g_dbus_connection_call(bus_, destino.c_str(), kCaminho, interface, metodo, parametros, tipo,
+        g_dbus_connection_call(bus_, destino.c_str(), kCaminhoMpris, interface, metodo, parametros, tipo,
                                G_DBUS_CALL_FLAGS_NO_AUTO_START, limite_ms_, nullptr, &Lote::pronto,
                                new Pedido{this, i});
         return i;
@@ -289,7 +289,7 @@ public:
                              : acao == AcaoDeMidia::Pausar  ? "Pause"
                                                             : "Previous";
         GError* e = nullptr;
-        GVariant* r = g_dbus_connection_call_sync(bus_.get(), nome_.c_str(), kCaminho, kPlayer, metodo, nullptr,
+        GVariant* r = g_dbus_connection_call_sync(bus_.get(), nome_.c_str(), kCaminhoMpris, kPlayer, metodo, nullptr,
                                                   nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, limite_ms_, nullptr, &e);
         if (r) {
             g_variant_unref(r);
@@ -459,10 +459,10 @@ private:
             bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
             "org.mpris.MediaPlayer2", G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE, &VigiaMpris::ao_sinal, this, nullptr);
         const guint propriedades = g_dbus_connection_signal_subscribe(
-            bus, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", kCaminho, nullptr,
+            bus, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", kCaminhoMpris, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &VigiaMpris::ao_sinal, this, nullptr);
         const guint salto =
-            g_dbus_connection_signal_subscribe(bus, nullptr, kPlayer, "Seeked", kCaminho, nullptr,
+            g_dbus_connection_signal_subscribe(bus, nullptr, kPlayer, "Seeked", kCaminhoMpris, nullptr,
                                                G_DBUS_SIGNAL_FLAGS_NONE, &VigiaMpris::ao_sinal, this, nullptr);
         // The bus going away ends the watch: the session is ending.
         const gulong fechou = g_signal_connect_swapped(bus, "closed", G_CALLBACK(g_main_loop_quit), loop_);

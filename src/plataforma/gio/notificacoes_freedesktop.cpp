@@ -14,14 +14,12 @@
 #include "nucleo/texto.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/gio/barramento.hpp"
+#include "plataforma/gio/nomes_dbus.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
 
-constexpr const char* kServico = "org.freedesktop.Notifications";
-constexpr const char* kCaminho = "/org/freedesktop/Notifications";
-constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr const char* kAcaoCorpo = "default";
 constexpr const char* kAcaoBotao = "entrar";
 constexpr int kPrazoMs = 10000;
@@ -90,11 +88,11 @@ public:
         // Servers may read the body as simple markup: keep the text as text.
         const std::string corpo = nucleo::escapar_marcacao(n.texto);
         GError* e = nullptr;
-        GVariant* r =
-            g_dbus_connection_call_sync(c, kServico, kCaminho, kInterface, "Notify",
-                                        g_variant_new("(susssasa{sv}i)", op_.nome_do_app.c_str(), substitui, "",
-                                                      n.titulo.c_str(), corpo.c_str(), &acoes, &dicas, -1),
-                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
+        GVariant* r = g_dbus_connection_call_sync(
+            c, dbus::kNotificacoes, dbus::kCaminhoDasNotificacoes, dbus::kNotificacoes, "Notify",
+            g_variant_new("(susssasa{sv}i)", op_.nome_do_app.c_str(), substitui, "", n.titulo.c_str(), corpo.c_str(),
+                          &acoes, &dicas, -1),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kPrazoMs, nullptr, &e);
         if (!r) {
             std::string m = mensagem(e);
             g_clear_error(&e);
@@ -134,12 +132,12 @@ private:
         guint acao = 0, fechada = 0;
         if (c) {
             // Only the server's own signals count: the sender is the name's owner.
-            acao = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "ActionInvoked", kCaminho, nullptr,
-                                                      G_DBUS_SIGNAL_FLAGS_NONE, &NotificadorFreedesktop::ao_sinal, this,
-                                                      nullptr);
-            fechada = g_dbus_connection_signal_subscribe(c, kServico, kInterface, "NotificationClosed", kCaminho,
-                                                         nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                         &NotificadorFreedesktop::ao_sinal, this, nullptr);
+            acao = g_dbus_connection_signal_subscribe(c, dbus::kNotificacoes, dbus::kNotificacoes, "ActionInvoked",
+                                                      dbus::kCaminhoDasNotificacoes, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                      &NotificadorFreedesktop::ao_sinal, this, nullptr);
+            fechada = g_dbus_connection_signal_subscribe(
+                c, dbus::kNotificacoes, dbus::kNotificacoes, "NotificationClosed", dbus::kCaminhoDasNotificacoes,
+                nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &NotificadorFreedesktop::ao_sinal, this, nullptr);
         }
         {
             std::lock_guard lk(m_);
@@ -244,17 +242,18 @@ nucleo::Status esperar_cliques_pendentes(std::vector<NotificacaoPendente> penden
         // The server of now, by its unique name: only its signals count, and a
         // server that is gone (or was never there) took its notifications
         // with it, as does a new one in its place.
-        const std::string dono = dono_do_nome(c, kServico, kPrazoMs);
+        const std::string dono = dono_do_nome(c, dbus::kNotificacoes, kPrazoMs);
         guint acao = 0, fechada = 0, vigia = 0;
         if (!dono.empty()) {
-            acao = g_dbus_connection_signal_subscribe(c, dono.c_str(), kInterface, "ActionInvoked", kCaminho, nullptr,
-                                                      G_DBUS_SIGNAL_FLAGS_NONE, ao_sinal_da_espera, &espera, nullptr);
-            fechada =
-                g_dbus_connection_signal_subscribe(c, dono.c_str(), kInterface, "NotificationClosed", kCaminho, nullptr,
-                                                   G_DBUS_SIGNAL_FLAGS_NONE, ao_sinal_da_espera, &espera, nullptr);
+            acao = g_dbus_connection_signal_subscribe(c, dono.c_str(), dbus::kNotificacoes, "ActionInvoked",
+                                                      dbus::kCaminhoDasNotificacoes, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                      ao_sinal_da_espera, &espera, nullptr);
+            fechada = g_dbus_connection_signal_subscribe(
+                c, dono.c_str(), dbus::kNotificacoes, "NotificationClosed", dbus::kCaminhoDasNotificacoes, nullptr,
+                G_DBUS_SIGNAL_FLAGS_NONE, ao_sinal_da_espera, &espera, nullptr);
             espera.dono = dono;
             vigia = g_bus_watch_name_on_connection(
-                c, kServico, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                c, dbus::kNotificacoes, G_BUS_NAME_WATCHER_FLAGS_NONE,
                 [](GDBusConnection*, const gchar*, const gchar* dono_agora, gpointer d) {
                     auto* w = static_cast<Espera*>(d);
                     if (!dono_agora || w->dono != dono_agora) g_main_loop_quit(w->laco);

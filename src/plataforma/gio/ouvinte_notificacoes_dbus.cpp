@@ -10,13 +10,11 @@
 #include "nucleo/log.hpp"
 #include "nucleo/relogio.hpp"
 #include "plataforma/gio/barramento.hpp"
+#include "plataforma/gio/nomes_dbus.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
-
-constexpr const char* kServidor = "org.freedesktop.Notifications";
-constexpr const char* kInterface = "org.freedesktop.Notifications";
 
 // What the filter shares with its owner; the filter holds a reference, so a
 // message being read while the owner closes finds it alive.
@@ -56,7 +54,7 @@ bool dica_verdadeira(GVariant* dicas, const char* chave) {
 }
 
 void ler_chamada(Estado& e, GDBusMessage* m) {
-    if (g_strcmp0(g_dbus_message_get_interface(m), kInterface) != 0 ||
+    if (g_strcmp0(g_dbus_message_get_interface(m), dbus::kNotificacoes) != 0 ||
         g_strcmp0(g_dbus_message_get_member(m), "Notify") != 0)
         return;
     GVariant* corpo = g_dbus_message_get_body(m);
@@ -64,7 +62,7 @@ void ler_chamada(Estado& e, GDBusMessage* m) {
     // A call to anyone but the server shows nowhere.
     const std::string dono = e.dono();
     const gchar* destino = g_dbus_message_get_destination(m);
-    if (dono.empty() || (g_strcmp0(destino, kServidor) != 0 && g_strcmp0(destino, dono.c_str()) != 0)) return;
+    if (dono.empty() || (g_strcmp0(destino, dbus::kNotificacoes) != 0 && g_strcmp0(destino, dono.c_str()) != 0)) return;
     const gchar *app = nullptr, *icone = nullptr, *titulo = nullptr, *texto = nullptr;
     guint32 substitui = 0;
     GVariant* acoes = nullptr;
@@ -98,12 +96,12 @@ void ler_sinal(Estado& e, GDBusMessage* m) {
             return;
         const gchar *nome = nullptr, *novo = nullptr;
         g_variant_get(corpo, "(&s&s&s)", &nome, nullptr, &novo);
-        if (g_strcmp0(nome, kServidor) != 0) return;
+        if (g_strcmp0(nome, dbus::kNotificacoes) != 0) return;
         e.definir_dono(novo);
         e.servidor_mudou = true;
         return;
     }
-    if (g_strcmp0(g_dbus_message_get_interface(m), kInterface) != 0) return;
+    if (g_strcmp0(g_dbus_message_get_interface(m), dbus::kNotificacoes) != 0) return;
     if (const std::string dono = e.dono(); dono.empty() || g_strcmp0(remetente, dono.c_str()) != 0) return;
     if (g_strcmp0(membro, "NotificationClosed") == 0 && g_variant_is_of_type(corpo, G_VARIANT_TYPE("(uu)"))) {
         guint32 id = 0, motivo = 0;
@@ -190,7 +188,7 @@ private:
 
         const int limite = static_cast<int>(op_.limite.count());
         // The server's replies carry the ids; only its own replies are asked for.
-        const std::string dono = dono_do_nome(c_, kServidor, limite);
+        const std::string dono = dono_do_nome(c_, dbus::kNotificacoes, limite);
         GVariantBuilder regras;
         g_variant_builder_init(&regras, G_VARIANT_TYPE("as"));
         g_variant_builder_add(&regras, "s",

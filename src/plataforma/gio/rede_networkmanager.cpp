@@ -13,7 +13,7 @@ namespace trelvo::plataforma {
 namespace {
 
 constexpr const char* kNome = "org.freedesktop.NetworkManager";
-constexpr const char* kCaminho = "/org/freedesktop/NetworkManager";
+constexpr const char* kCaminhoDoNetworkManager = "/org/freedesktop/NetworkManager";
 constexpr const char* kAtiva = "org.freedesktop.NetworkManager.Connection.Active";
 constexpr const char* kSemFio = "org.freedesktop.NetworkManager.Device.Wireless";
 constexpr const char* kPonto = "org.freedesktop.NetworkManager.AccessPoint";
@@ -43,7 +43,7 @@ public:
         if (!c) return std::nullopt;
         std::unique_ptr<GDBusConnection, void (*)(GDBusConnection*)> ref(c,
                                                                          [](GDBusConnection* x) { g_object_unref(x); });
-        Variante primaria = propriedade(c, kCaminho, kNome, "PrimaryConnection");
+        Variante primaria = propriedade(c, kCaminhoDoNetworkManager, kNome, "PrimaryConnection");
         if (!primaria) {
             nucleo::registrar_aviso_uma_vez("networkmanager", "sistema",
                                             "NetworkManager indisponível: conexão atual desconhecida");
@@ -54,7 +54,7 @@ public:
         if (ativa.empty() || ativa == "/") return std::nullopt;
 
         PerfilDeRede p;
-        if (Variante v = propriedade(c, kCaminho, kNome, "Connectivity");
+        if (Variante v = propriedade(c, kCaminhoDoNetworkManager, kNome, "Connectivity");
             v && g_variant_is_of_type(v.v, G_VARIANT_TYPE_UINT32))
             p.internet = g_variant_get_uint32(v.v) == kConectividadeTotal;
         if (Variante v = propriedade(c, ativa.c_str(), kAtiva, "Id");

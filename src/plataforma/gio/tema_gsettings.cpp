@@ -8,17 +8,18 @@ namespace trelvo::plataforma {
 
 namespace {
 
-constexpr const char* kEsquema = "org.gnome.desktop.interface";
-constexpr const char* kChave = "color-scheme";
+constexpr const char* kEsquemaDaInterface = "org.gnome.desktop.interface";
+constexpr const char* kChaveDoEsquemaDeCores = "color-scheme";
 
 class TemaGsettings final : public TemaDoSistema {
 public:
     TemaGsettings() {
         GSettingsSchemaSource* fonte = g_settings_schema_source_get_default();
         // g_settings_new aborts on a missing schema or key, so look them up first.
-        GSettingsSchema* schema = fonte ? g_settings_schema_source_lookup(fonte, kEsquema, TRUE) : nullptr;
+        GSettingsSchema* schema = fonte ? g_settings_schema_source_lookup(fonte, kEsquemaDaInterface, TRUE) : nullptr;
         if (!schema) return;
-        if (g_settings_schema_has_key(schema, kChave)) s_ = g_settings_new_full(schema, nullptr, nullptr);
+        if (g_settings_schema_has_key(schema, kChaveDoEsquemaDeCores))
+            s_ = g_settings_new_full(schema, nullptr, nullptr);
         g_settings_schema_unref(schema);
     }
     ~TemaGsettings() override {
@@ -26,11 +27,11 @@ public:
     }
 
     bool disponivel() override { return s_ != nullptr; }
-    bool gravavel() override { return s_ && g_settings_is_writable(s_, kChave); }
+    bool gravavel() override { return s_ && g_settings_is_writable(s_, kChaveDoEsquemaDeCores); }
 
     nucleo::Status escrever_apps(bool escuro) override {
         if (!s_) return nucleo::erro("esquema org.gnome.desktop.interface ausente");
-        if (!g_settings_set_string(s_, kChave, escuro ? "prefer-dark" : "default"))
+        if (!g_settings_set_string(s_, kChaveDoEsquemaDeCores, escuro ? "prefer-dark" : "default"))
             return nucleo::erro("color-scheme não pôde ser gravado");
         g_settings_sync();
         return nucleo::Status::sucesso();
@@ -44,7 +45,7 @@ public:
 
     EstadoDoTema ler() override {
         if (!s_) return {};
-        gchar* v = g_settings_get_string(s_, kChave);
+        gchar* v = g_settings_get_string(s_, kChaveDoEsquemaDeCores);
         const bool escuro = v && std::strcmp(v, "prefer-dark") == 0;
         g_free(v);
         return {escuro, escuro};

@@ -7,17 +7,16 @@
 #include "nucleo/log.hpp"
 #include "plataforma/gio/barramento.hpp"
 #include "plataforma/gio/ferramentas_gio.hpp"
+#include "plataforma/gio/nomes_dbus.hpp"
 #include "plataforma/gio/tema_gsettings.hpp"
 
 namespace trelvo::plataforma {
 
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kCaminho = "/org/freedesktop/portal/desktop";
-constexpr const char* kInterface = "org.freedesktop.portal.Settings";
-constexpr const char* kNamespace = "org.freedesktop.appearance";
-constexpr const char* kChave = "color-scheme";
+constexpr const char* kInterfaceDeConfiguracoes = "org.freedesktop.portal.Settings";
+constexpr const char* kNamespaceDaAparencia = "org.freedesktop.appearance";
+constexpr const char* kEsquemaDeCoresNoPortal = "color-scheme";
 
 // 1 is "prefer dark"; 0 (no preference) and 2 (prefer light) are light.
 std::optional<bool> escuro_do_valor(GVariant* v) {
@@ -79,8 +78,9 @@ private:
         // calling thread's default context delivers it: the process's default
         // one (the GTK main loop), since the program's threads push none of
         // their own outside a call.
-        assinatura_ = g_dbus_connection_signal_subscribe(c_, nullptr, kInterface, "SettingChanged", kCaminho,
-                                                         kNamespace, G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, this, nullptr);
+        assinatura_ = g_dbus_connection_signal_subscribe(c_, nullptr, kInterfaceDeConfiguracoes, "SettingChanged",
+                                                         dbus::kCaminhoDoPortal, kNamespaceDaAparencia,
+                                                         G_DBUS_SIGNAL_FLAGS_NONE, ao_mudar, this, nullptr);
         GError* e = nullptr;
         GVariant* r = chamar("ReadOne", &e);
         if (!r && e && g_error_matches(e, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
@@ -106,9 +106,10 @@ private:
     }
 
     GVariant* chamar(const char* metodo, GError** e) {
-        return g_dbus_connection_call_sync(c_, kPortal, kCaminho, kInterface, metodo,
-                                           g_variant_new("(ss)", kNamespace, kChave), G_VARIANT_TYPE("(v)"),
-                                           G_DBUS_CALL_FLAGS_NONE, static_cast<int>(o_.espera.count()), nullptr, e);
+        return g_dbus_connection_call_sync(c_, dbus::kPortal, dbus::kCaminhoDoPortal, kInterfaceDeConfiguracoes, metodo,
+                                           g_variant_new("(ss)", kNamespaceDaAparencia, kEsquemaDeCoresNoPortal),
+                                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                           static_cast<int>(o_.espera.count()), nullptr, e);
     }
 
     static void ao_mudar(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* p,
@@ -119,7 +120,7 @@ private:
         const gchar* chave = nullptr;
         GVariant* v = nullptr;
         g_variant_get(p, "(&s&sv)", &ns, &chave, &v);
-        if (g_strcmp0(ns, kNamespace) == 0 && g_strcmp0(chave, kChave) == 0) {
+        if (g_strcmp0(ns, kNamespaceDaAparencia) == 0 && g_strcmp0(chave, kEsquemaDeCoresNoPortal) == 0) {
             if (auto e = escuro_do_valor(v)) {
                 std::lock_guard lk(t->m_);
                 t->escuro_ = e;

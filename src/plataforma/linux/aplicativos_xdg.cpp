@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kExtensao = "desktop";
+constexpr std::string_view kExtensaoDeAtalho = "desktop";
 
 // Application ids are dotted names of letters, digits, "_" and "-".
 bool id_aceitavel(std::string_view id) {
@@ -102,7 +102,7 @@ public:
         return a;
     }
 
-    std::string_view extensao_de_atalho() const override { return kExtensao; }
+    std::string_view extensao_de_atalho() const override { return kExtensaoDeAtalho; }
 
     std::optional<Bitmap> icone_do_app(std::string_view id, int lado) override {
         lido();

@@ -15,11 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kExtensao = ".desktop";
+constexpr std::string_view kSufixoDeEntrada = ".desktop";
 constexpr std::uintmax_t kMaiorEntrada = 1 << 20;
-
-// A key file's blanks, and the carriage return that ends a line of a CRLF file.
-std::string_view aparar(std::string_view s) { return nucleo::aparar_fim(nucleo::aparar_inicio(s, " \t"), " \t\r"); }
 
 std::string desescapar(std::string_view v) {
     std::string out;
@@ -114,7 +111,7 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
     while (i <= texto.size()) {
         auto fim = texto.find('\n', i);
         if (fim == std::string_view::npos) fim = texto.size();
-        const std::string_view linha = aparar(texto.substr(i, fim - i));
+        const std::string_view linha = aparar_de_arquivo_de_chaves(texto.substr(i, fim - i));
         i = fim + 1;
         if (linha.empty() || linha.front() == '#') continue;
         if (linha.front() == '[') {
@@ -126,8 +123,8 @@ std::optional<EntradaDesktop> ler_entrada_desktop(std::string_view texto, const 
         if (!no_grupo) continue;
         const auto igual = linha.find('=');
         if (igual == std::string_view::npos) continue;
-        std::string_view chave = aparar(linha.substr(0, igual));
-        const std::string valor = desescapar(aparar(linha.substr(igual + 1)));
+        std::string_view chave = aparar_de_arquivo_de_chaves(linha.substr(0, igual));
+        const std::string valor = desescapar(aparar_de_arquivo_de_chaves(linha.substr(igual + 1)));
         std::string local;
         if (auto a = chave.find('['); a != std::string_view::npos && chave.back() == ']') {
             local = std::string(chave.substr(a + 1, chave.size() - a - 2));
@@ -291,7 +288,7 @@ void IndiceDeAplicativos::ler_pasta(const fs::path& pasta, std::string prefixo, 
                 ler_pasta(item.path(), prefixo + nome + "-", profundidade + 1, entradas, vistos);
             continue;
         }
-        if (nome.size() <= kExtensao.size() || !nome.ends_with(kExtensao)) continue;
+        if (nome.size() <= kSufixoDeEntrada.size() || !nome.ends_with(kSufixoDeEntrada)) continue;
         const std::string id = prefixo + nome;
         if (vistos.count(id)) continue;  // a folder before this one has it
         vistos[id] = true;
@@ -346,8 +343,8 @@ std::string IndiceDeAplicativos::id_da_classe(std::string_view classe, std::stri
     for (std::string_view nome : {classe, instancia}) {
         if (nome.empty()) continue;
         for (const auto& e : ordem_)
-            if (aplicativo(e) &&
-                nucleo::iguais_sem_caixa_ascii(std::string_view(e.id).substr(0, e.id.size() - kExtensao.size()), nome))
+            if (aplicativo(e) && nucleo::iguais_sem_caixa_ascii(
+                                     std::string_view(e.id).substr(0, e.id.size() - kSufixoDeEntrada.size()), nome))
                 return e.id;
     }
     return {};

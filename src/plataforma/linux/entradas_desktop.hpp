@@ -10,7 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "nucleo/texto.hpp"
+
 namespace trelvo::plataforma {
+
+// A line, key or value of a key file (desktop entries, an icon theme's
+// index.theme) without its blanks and the carriage return that ends a line of
+// a CRLF file.
+inline std::string_view aparar_de_arquivo_de_chaves(std::string_view s) {
+    return nucleo::aparar_fim(nucleo::aparar_inicio(s, " \t"), " \t\r");
+}
 
 struct EntradaDesktop {
     std::string id;  // the desktop id: its path under the applications folder, "/" as "-"

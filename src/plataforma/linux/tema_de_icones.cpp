@@ -1,5 +1,6 @@
 #include "plataforma/linux/tema_de_icones.hpp"
 #include "nucleo/texto.hpp"
+#include "plataforma/linux/entradas_desktop.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int kProfundidadeMaxima = 16;  // parent chains that loop end here
 
-// A key file's blanks, and the carriage return that ends a line of a CRLF file.
-std::string_view aparar(std::string_view s) { return nucleo::aparar_fim(nucleo::aparar_inicio(s, " \t"), " \t\r"); }
-
 using Grupos = std::map<std::string, std::map<std::string, std::string>>;
 
 Grupos ler_ini(const std::string& texto) {
@@ -26,7 +24,7 @@ Grupos ler_ini(const std::string& texto) {
     std::istringstream in(texto);
     std::string bruta;
     while (std::getline(in, bruta)) {
-        const std::string_view l = aparar(bruta);
+        const std::string_view l = aparar_de_arquivo_de_chaves(bruta);
         if (l.empty() || l.front() == '#') continue;
         if (l.front() == '[' && l.back() == ']') {
             atual = &g[std::string(l.substr(1, l.size() - 2))];
@@ -34,7 +32,8 @@ Grupos ler_ini(const std::string& texto) {
         }
         const auto igual = l.find('=');
         if (!atual || igual == std::string_view::npos) continue;
-        atual->emplace(std::string(aparar(l.substr(0, igual))), std::string(aparar(l.substr(igual + 1))));
+        atual->emplace(std::string(aparar_de_arquivo_de_chaves(l.substr(0, igual))),
+                       std::string(aparar_de_arquivo_de_chaves(l.substr(igual + 1))));
     }
     return g;
 }
@@ -45,7 +44,7 @@ std::vector<std::string> lista(const std::string& s) {
     while (i <= s.size()) {
         auto fim = s.find(',', i);
         if (fim == std::string::npos) fim = s.size();
-        const auto item = aparar(std::string_view(s).substr(i, fim - i));
+        const auto item = aparar_de_arquivo_de_chaves(std::string_view(s).substr(i, fim - i));
         if (!item.empty()) out.emplace_back(item);
         i = fim + 1;
     }

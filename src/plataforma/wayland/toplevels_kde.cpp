@@ -19,18 +19,9 @@ namespace trelvo::plataforma::wayland {
 
 namespace {
 
-constexpr std::size_t kMaxTexto = 4096;    // a title or app_id past this is cut
 constexpr std::size_t kMaxJanelas = 4096;  // windows past this are dropped at once
 constexpr std::size_t kMaxAreas = 64;      // virtual desktops past this are ignored
 constexpr std::size_t kMaxAreasPorJanela = 64;
-
-std::string texto_limitado(const char* t) {
-    if (!t) return {};
-    std::string s(t, strnlen(t, kMaxTexto));
-    if (s.size() == kMaxTexto)
-        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-    return s;
-}
 
 class ToplevelsKde;
 

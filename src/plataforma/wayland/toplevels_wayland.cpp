@@ -23,17 +23,7 @@ namespace trelvo::plataforma::wayland {
 
 namespace {
 
-constexpr std::size_t kMaxTexto = 4096;      // a title or app_id past this is cut
 constexpr std::size_t kMaxToplevels = 4096;  // handles past this are dropped at once
-
-std::string texto_limitado(const char* t) {
-    if (!t) return {};
-    std::string s(t, strnlen(t, kMaxTexto));
-    // Cut at a character boundary.
-    if (s.size() == kMaxTexto)
-        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-    return s;
-}
 
 class ToplevelsWayland;
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace trelvo::plataforma::wayland {
 
@@ -57,6 +58,16 @@ bool ida_e_volta(wl_display* d, std::chrono::milliseconds limite) {
         }
     }
     return true;
+}
+
+std::string texto_limitado(const char* t) {
+    constexpr std::size_t kMaxTexto = 4096;
+    if (!t) return {};
+    std::string s(t, strnlen(t, kMaxTexto));
+    // Cut at a character boundary.
+    if (s.size() == kMaxTexto)
+        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
+    return s;
 }
 
 }  // namespace trelvo::plataforma::wayland

@@ -2,6 +2,7 @@
 // What every Wayland client of ours shares: a round trip with a time limit,
 // so a compositor that stops answering can't hold a thread.
 #include <chrono>
+#include <string>
 
 struct wl_display;
 
@@ -20,5 +21,9 @@ bool ida_e_volta(wl_display* d, std::chrono::milliseconds limite);
 // reading the socket without blocking past it; also wakes when `acordar_fd`
 // (an eventfd, or -1) becomes readable. False when the connection broke.
 bool despachar_ate(wl_display* d, std::chrono::milliseconds limite, int acordar_fd = -1);
+
+// A title or app_id as a compositor sent it (none: empty), cut to its first
+// 4096 bytes at a character boundary.
+std::string texto_limitado(const char* t);
 
 }  // namespace trelvo::plataforma::wayland
