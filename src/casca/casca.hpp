@@ -57,6 +57,13 @@ public:
     void erro(std::string texto, nucleo::TipoDeErro tipo = nucleo::TipoDeErro::falha) {
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::erro, nullptr, std::move(texto), {}, tipo});
     }
+    // A failure passed on whole: the page still tells it apart by its kind.
+    void erro(const nucleo::Erro& falha) { erro(falha.texto, falha.tipo); }
+    // A value or the failure that stood in its place.
+    void responder(nucleo::Resultado<nucleo::Json> r) {
+        if (r) ok(std::move(*r));
+        else erro(r.falha());
+    }
     void bytes(std::vector<std::uint8_t> dados) {
         if (!respondida_.exchange(true)) entregar(Valor{Valor::Tipo::bytes, nullptr, {}, std::move(dados)});
     }

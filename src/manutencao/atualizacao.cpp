@@ -252,7 +252,8 @@ nucleo::Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::st
     const auto falhou = [] { return nucleo::Status(nucleo::erro(std::string(kAtualizacaoFalhou))); };
     if (rotulo_chamador != "config") return falhou();
     if (!amb.estado || !amb.atualizador) return falhou();
-    if (amb.estado->instalando.exchange(true)) return nucleo::erro(std::string(kAtualizacaoOcupada));
+    if (amb.estado->instalando.exchange(true))
+        return nucleo::erro(std::string(kAtualizacaoOcupada), nucleo::TipoDeErro::ocupado);
     struct Liberar {
         std::atomic<bool>& f;
         ~Liberar() { f.store(false); }
@@ -265,14 +266,14 @@ nucleo::Status instalar_atualizacao(const AmbienteInstalacao& amb, const std::st
         copia = **g;
     }
     const auto tela_cheia = [&] { return amb.tela_cheia && amb.tela_cheia(); };
-    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia));
+    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia), nucleo::TipoDeErro::adiado);
     copia.tempo_limite = kTempoDoDownload;
     auto bytes = amb.atualizador->baixar(copia);
     if (!bytes) {
         avisar(bytes.erro());
         return falhou();
     }
-    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia));
+    if (tela_cheia()) return nucleo::erro(std::string(kAtualizacaoTelaCheia), nucleo::TipoDeErro::adiado);
     if (auto s = amb.atualizador->instalar(copia, *bytes); !s) {
         if (amb.reaplicar_barra_windows) amb.reaplicar_barra_windows();
         avisar(s.erro());

@@ -39,10 +39,12 @@ inline constexpr std::uint64_t kLimiteDoInstalador = 512ull << 20;
 // The installer's switches for a passive update.
 inline const std::vector<std::string> kArgumentosDoInstalador{"/P", "/UPDATE"};
 
-// Codes the settings window translates.
-inline constexpr std::string_view kAtualizacaoFalhou = "falhou";
-inline constexpr std::string_view kAtualizacaoOcupada = "ocupado";
-inline constexpr std::string_view kAtualizacaoTelaCheia = "tela-cheia";
+// Why an installation was refused, for the log; the settings window shows its
+// own words for each refusal's kind (falha, ocupado, adiado).
+inline constexpr std::string_view kAtualizacaoFalhou = "a atualização não foi instalada";
+inline constexpr std::string_view kAtualizacaoOcupada = "uma atualização já está sendo instalada";
+inline constexpr std::string_view kAtualizacaoTelaCheia =
+    "há uma janela em tela cheia; a atualização fica para quando ela sair";
 
 // The updater's settings as the context holds them, checked and parsed:
 // the key, the manifest's address and the update folder.

@@ -27,13 +27,19 @@ enum class TipoDeErro : std::uint8_t {
     indisponivel,  // the facility is not there on this system or build
     ausente,       // the device asked about is not there (no microphone, no output)
     provedor,      // the account's provider refused; the text is its explanation in the user's language
+    ocupado,       // the same work is already under way; it ends by itself
+    adiado,        // refused for now so as not to disturb the user (a window in full screen); later may work
+    chaveiro,      // the system's keyring is missing, locked or refused to keep or drop a secret
 };
 
 // The kinds' names on the bridge, in the enumeration's order.
-inline constexpr std::array<std::string_view, 12> kNomesDosTiposDeErro = {
-    "falha",   "credencial", "permissao", "recurso",      "limite",  "pagamento",
-    "servico", "rede",       "prazo",     "indisponivel", "ausente", "provedor",
+inline constexpr std::array<std::string_view, 15> kNomesDosTiposDeErro = {
+    "falha", "credencial",   "permissao", "recurso",  "limite",  "pagamento", "servico",  "rede",
+    "prazo", "indisponivel", "ausente",   "provedor", "ocupado", "adiado",    "chaveiro",
 };
+
+static_assert(kNomesDosTiposDeErro.size() == static_cast<std::size_t>(TipoDeErro::chaveiro) + 1,
+              "every kind has its name on the bridge");
 
 constexpr std::string_view nome_do_tipo(TipoDeErro t) { return kNomesDosTiposDeErro[static_cast<std::size_t>(t)]; }
 

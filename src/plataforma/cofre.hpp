@@ -24,17 +24,17 @@ public:
 };
 
 // What the store reports when the system has none: reads find nothing and
-// writes fail with this text, of the kind indisponivel.
+// writes fail with this text, of the kind chaveiro.
 inline constexpr std::string_view kCofreIndisponivel = "o chaveiro do sistema não está disponível";
 
 class CofreIndisponivel final : public Cofre {
 public:
     std::optional<std::string> ler(std::string_view, std::string_view) override { return std::nullopt; }
     nucleo::Status gravar(std::string_view, std::string_view, std::string_view) override {
-        return nucleo::erro(std::string(kCofreIndisponivel), nucleo::TipoDeErro::indisponivel);
+        return nucleo::erro(std::string(kCofreIndisponivel), nucleo::TipoDeErro::chaveiro);
     }
     nucleo::Status apagar(std::string_view, std::string_view) override {
-        return nucleo::erro(std::string(kCofreIndisponivel), nucleo::TipoDeErro::indisponivel);
+        return nucleo::erro(std::string(kCofreIndisponivel), nucleo::TipoDeErro::chaveiro);
     }
 };
 

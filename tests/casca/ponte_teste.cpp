@@ -161,6 +161,29 @@ TEST(RespostaIpcTeste, PrimeiraRespostaVenceESemRespostaAoDestruir) {
     EXPECT_NO_THROW(lanca.ok(1));
 }
 
+// A page query's answer reaches the page as it came: its value, or its
+// failure with the kind the page tells failures apart by.
+TEST(RespostaIpcTeste, ConsultaRespondeValorOuFalhaComOTipo) {
+    using trelvo::nucleo::TipoDeErro;
+    std::optional<RespostaIpc::Valor> entregue;
+    const auto responder = [&](trelvo::nucleo::Resultado<trelvo::nucleo::Json> r) {
+        entregue.reset();
+        RespostaIpc resposta([&](RespostaIpc::Valor v) { entregue = std::move(v); });
+        resposta.responder(std::move(r));
+    };
+    responder(trelvo::nucleo::Json(1.25));
+    ASSERT_TRUE(entregue);
+    EXPECT_EQ(entregue->tipo, RespostaIpc::Valor::Tipo::json);
+    EXPECT_EQ(entregue->json, trelvo::nucleo::Json(1.25));
+    for (const auto tipo : {TipoDeErro::indisponivel, TipoDeErro::recurso, TipoDeErro::falha}) {
+        responder(trelvo::nucleo::erro("janela fechada", tipo));
+        ASSERT_TRUE(entregue);
+        EXPECT_EQ(entregue->tipo, RespostaIpc::Valor::Tipo::erro);
+        EXPECT_EQ(entregue->erro, "janela fechada");
+        EXPECT_EQ(entregue->tipo_do_erro, tipo) << trelvo::nucleo::nome_do_tipo(tipo);
+    }
+}
+
 TEST(EstadoGerenciadoTeste, AdicionaSeAusenteEBuscaPorTipo) {
     EstadoGerenciado e;
     EXPECT_EQ(e.estado<int>(), nullptr);

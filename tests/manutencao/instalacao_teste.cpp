@@ -119,27 +119,27 @@ TEST_F(Instalacao, EntregaAoInstaladorVerificado) {
 
 TEST_F(Instalacao, RecusasSemDownload) {
     // Not from the settings window, or no updater: refused, the busy flag left alone.
-    EXPECT_EQ(instalar_atualizacao(amb, "main").erro(), "falhou");
-    EXPECT_EQ(instalar_atualizacao(amb, "painel-1").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "main").erro(), kAtualizacaoFalhou);
+    EXPECT_EQ(instalar_atualizacao(amb, "painel-1").erro(), kAtualizacaoFalhou);
     AmbienteInstalacao sem = amb;
     sem.estado = nullptr;
-    EXPECT_EQ(instalar_atualizacao(sem, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(sem, "config").erro(), kAtualizacaoFalhou);
     sem = amb;
     sem.atualizador = nullptr;
-    EXPECT_EQ(instalar_atualizacao(sem, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(sem, "config").erro(), kAtualizacaoFalhou);
     // Nothing stored.
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     EXPECT_FALSE(amb.estado->instalando.load());
 
     guardar_lancamento();
     // Another call running: busy, and its flag stays set.
     amb.estado->instalando = true;
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "ocupado");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").falha().tipo, nucleo::TipoDeErro::ocupado);
     EXPECT_TRUE(amb.estado->instalando.load());
     amb.estado->instalando = false;
     // A full-screen application in front: no download is even made.
     tela_cheia = {true};
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "tela-cheia");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").falha().tipo, nucleo::TipoDeErro::adiado);
     EXPECT_EQ(downloads(), 0u);
     EXPECT_FALSE(amb.estado->instalando.load());
     EXPECT_TRUE(chamadas.empty());
@@ -150,34 +150,34 @@ TEST_F(Instalacao, FalhasDepoisDoDownloadMantemALancamento) {
     guardar_lancamento();
     // Full screen starts during the download: the bytes are dropped, the next call downloads again.
     tela_cheia = {false, true};
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "tela-cheia");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").falha().tipo, nucleo::TipoDeErro::adiado);
     EXPECT_EQ(downloads(), 1u);
     tela_cheia = {false};
     consultas_tela_cheia = 0;
 
     // Bytes that don't match the signature.
     servidor.definir("/velunor/download/instalador.sh", {200, {}, kInstalador + "#"});
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     EXPECT_NE(log().find("assinatura não confere"), std::string::npos) << log();
     // A download larger than the manifest says.
     publicar("1.0.0", kInstalador, "timestamp:1\tversion:1.0.0", kInstalador.size() - 1);
     guardar_lancamento();
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     EXPECT_NE(log().find("resposta grande demais"), std::string::npos) << log();
     // Signed for another version than announced.
     publicar("1.0.0", kInstalador, "timestamp:1\tversion:0.9.9");
     guardar_lancamento();
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     // The server fails.
     servidor.definir("/velunor/download/instalador.sh", {503, {}, ""});
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     EXPECT_TRUE(chamadas.empty()) << "nada baixado chegou a ser iniciado";
 
     // The installer can't be started: the taskbar mode is applied again and the file goes.
     publicar("1.0.0", kInstalador, "timestamp:1\tversion:1.0.0");
     guardar_lancamento();
     iniciar_ok = false;
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "falhou");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), kAtualizacaoFalhou);
     EXPECT_EQ(chamadas, (std::vector<std::string>{"restaurar", "iniciar", "reaplicar"}));
     EXPECT_FALSE(fs::exists(iniciado));
     EXPECT_NE(log().find("o instalador não pôde ser iniciado"), std::string::npos) << log();
@@ -196,7 +196,7 @@ TEST_F(Instalacao, SegundaChamadaDuranteODownloadEstaOcupada) {
         primeira = s ? "ok" : s.erro();
     });
     ASSERT_TRUE(manutencao::teste::esperar([&] { return amb.estado->instalando.load(); }, 5s));
-    EXPECT_EQ(instalar_atualizacao(amb, "config").erro(), "ocupado");
+    EXPECT_EQ(instalar_atualizacao(amb, "config").falha().tipo, nucleo::TipoDeErro::ocupado);
     t.join();
     EXPECT_EQ(primeira, "ok");
     EXPECT_EQ(downloads(), 1u);

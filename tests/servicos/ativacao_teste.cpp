@@ -157,7 +157,7 @@ TEST(Ativacao, SeloRecusaBytesAlteradosEOutraChave) {
     plataforma::CofreIndisponivel sem;
     const auto recusa = selar(sem, "x");
     ASSERT_FALSE(recusa.ok());
-    EXPECT_EQ(recusa.falha().tipo, nucleo::TipoDeErro::indisponivel);
+    EXPECT_EQ(recusa.falha().tipo, nucleo::TipoDeErro::chaveiro);
 }
 
 TEST(Ativacao, AvisoComLinkDeReuniaoGanhaBotao) {

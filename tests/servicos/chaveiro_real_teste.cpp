@@ -116,6 +116,9 @@ TEST(ChaveiroReal, SemServicoNadaExisteEGravarFalha) {
     ASSERT_FALSE(s);
     EXPECT_FALSE(s.erro().empty());
     EXPECT_EQ(s.erro().find("valor-muito-secreto"), std::string::npos) << s.erro();
+    // The service's own words (often not in the user's language) stay for the log: the page
+    // words the refusal itself, by this kind.
+    EXPECT_EQ(s.falha().tipo, nucleo::TipoDeErro::chaveiro) << s.erro();
     EXPECT_TRUE(executar_segredo_apagar(*cofre, "stripe", "chave"));  // nothing found, nothing done
     // The missing facility is said once.
     const std::string log = nucleo::teste::ler(pasta.dados() / "trelvo.log");

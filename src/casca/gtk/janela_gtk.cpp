@@ -1323,9 +1323,7 @@ void JanelaGtk::ao_mensagem(const std::string& texto) {
         app_.entregar(EventoApp{std::move(m->evento), std::move(m->payload), std::move(m->alvo), o_.rotulo});
         resposta.ok(nullptr);
     } else {
-        auto r = responder_consulta(*this, m->nome);
-        if (r) resposta.ok(std::move(*r));
-        else resposta.erro(r.falha().texto, r.falha().tipo);
+        resposta.responder(responder_consulta(*this, m->nome));
     }
 }
 

@@ -26,14 +26,14 @@ public:
     nucleo::Status gravar(std::string_view widget, std::string_view nome, std::string_view valor) override {
         std::lock_guard lk(m_);
         ++gravacoes;
-        if (erro_gravar) return nucleo::erro(*erro_gravar);
+        if (erro_gravar) return nucleo::erro(*erro_gravar, nucleo::TipoDeErro::chaveiro);
         itens[Chave(widget, nome)] = std::string(valor);
         return nucleo::Status::sucesso();
     }
     nucleo::Status apagar(std::string_view widget, std::string_view nome) override {
         std::lock_guard lk(m_);
         ++remocoes;
-        if (erro_apagar) return nucleo::erro(*erro_apagar);
+        if (erro_apagar) return nucleo::erro(*erro_apagar, nucleo::TipoDeErro::chaveiro);
         itens.erase(Chave(widget, nome));
         return nucleo::Status::sucesso();
     }

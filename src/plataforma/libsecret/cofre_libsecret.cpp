@@ -45,7 +45,9 @@ const SecretSchema* esquema_de(const char* nome) {
     return std::string_view(nome) == "app.trelvo.Chave" ? &chaves : &segredos;
 }
 
-// The service's message with trailing white space removed.
+// The service's message with trailing white space removed. It is in the
+// service's language, often not the user's: a failure carries it for the log
+// with the kind chaveiro, and the page words it itself.
 std::string mensagem(GError* e) {
     std::string m = e && e->message ? e->message : "falha no chaveiro do sistema";
     while (!m.empty() && (m.back() == ' ' || m.back() == '\n' || m.back() == '\r' || m.back() == '\t')) m.pop_back();
@@ -90,7 +92,7 @@ public:
         if (!ok || e) {
             std::string m = mensagem(e);
             if (e) g_error_free(e);
-            return nucleo::erro(std::move(m));
+            return nucleo::erro(std::move(m), nucleo::TipoDeErro::chaveiro);
         }
         return nucleo::Status::sucesso();
     }
@@ -102,7 +104,7 @@ public:
         if (e) {
             std::string m = mensagem(e);
             g_error_free(e);
-            return nucleo::erro(std::move(m));
+            return nucleo::erro(std::move(m), nucleo::TipoDeErro::chaveiro);
         }
         return nucleo::Status::sucesso();
     }

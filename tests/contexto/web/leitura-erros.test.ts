@@ -180,10 +180,16 @@ describe('what the user sees', () => {
       recusa('indisponivel', 'a conexão de contas ainda não está disponível nesta versão'),
       'A conexão de contas ainda não está disponível nesta versão.',
     ],
+    // The keyring that could not keep the tokens, in the page's words whatever the keyring said.
     [
       'gmail',
-      recusa('indisponivel', 'o chaveiro do sistema não está disponível'),
-      'A conexão de contas ainda não está disponível nesta versão.',
+      recusa('chaveiro', 'o chaveiro do sistema não está disponível'),
+      'O chaveiro do sistema está trancado ou ausente. Desbloqueie-o (ou instale um) e tente de novo.',
+    ],
+    [
+      'outlook',
+      recusa('chaveiro', 'Cannot create an item in a locked collection'),
+      'O chaveiro do sistema está trancado ou ausente. Desbloqueie-o (ou instale um) e tente de novo.',
     ],
     ['gmail', recusa('credencial', 'recusado (401)'), apresentarErroTexto('gmail', recusa('credencial', 'x'))],
   ])('sign-in failure of %s with %s', (servico, erro, texto) => {

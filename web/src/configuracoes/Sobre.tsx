@@ -3,14 +3,20 @@ import { useEffect, useState } from 'preact/hooks';
 import { nomeFabricante, nomeProduto, traduzir, type ChaveTexto } from '../idioma';
 import { mensagemDe, registrarLog } from '../log';
 import { t } from './textos';
-import { invoke, listen, versaoApp } from '../ponte';
+import { invoke, listen, tipoDoComando, versaoApp } from '../ponte';
 import { ItemConfig } from './controles';
 
-/** The installer's refusal codes as the notice words them. */
-export function chaveDoErroDeInstalacao(codigo: string): ChaveTexto {
-  if (codigo === 'tela-cheia') return 'config.atualizacao.telaCheia';
-  if (codigo === 'ocupado') return 'config.atualizacao.instalando';
-  return 'config.atualizacao.falhou';
+/** The installer's refusal as the notice words it, by its kind: a window in full screen puts the
+ *  installation off, another installation already running keeps this one out. */
+export function chaveDoErroDeInstalacao(erro: unknown): ChaveTexto {
+  switch (tipoDoComando(erro)) {
+    case 'adiado':
+      return 'config.atualizacao.telaCheia';
+    case 'ocupado':
+      return 'config.atualizacao.instalando';
+    default:
+      return 'config.atualizacao.falhou';
+  }
 }
 
 function versaoDe(v: unknown): string | null {
@@ -53,7 +59,7 @@ export function AvisoAtualizacao() {
       () => setInstalando(false),
       (e: unknown) => {
         registrarLog('atualizacao', 'aviso', `instalar_atualizacao: ${mensagemDe(e)}`);
-        setErro(chaveDoErroDeInstalacao(mensagemDe(e)));
+        setErro(chaveDoErroDeInstalacao(e));
         setInstalando(false);
       },
     );

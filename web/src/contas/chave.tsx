@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Configuracao } from '../config/tipos';
 import { useConfig, useSalvarOpcoes } from '../config/useConfig';
-import { apresentarErro, textoDoErro } from '../leitura/erros';
+import { apresentarErro, textoDoChaveiro, textoDoErro } from '../leitura/erros';
 import { coletorIdentidade, criarContextoBusca } from '../leitura/http';
 import { registrarFalha, registrarLog } from '../log';
 import { ErroDoComando, emit, listen } from '../ponte';
@@ -232,9 +232,10 @@ function useEnvioDaChave(p: PropsFormularioChave, aoGuardarChave: () => void, ao
     } catch (e) {
       const motivo = textoDoErro(e);
       registrarLog(servico.id, 'aviso', `guardar falhou: ${motivo}`);
+      // A keyring that is locked or missing is said in the page's words; its own text went to the log.
       setErro({
         campo: 'chave',
-        texto: motivo ? t('contas.falhaGuardarMotivo', { motivo }) : t('contas.falhaGuardar'),
+        texto: textoDoChaveiro(e) ?? (motivo ? t('contas.falhaGuardarMotivo', { motivo }) : t('contas.falhaGuardar')),
       });
     } finally {
       setOcupado(false);

@@ -159,9 +159,18 @@ export function apresentarErro(servico: string, nome: string, erro: unknown): Ap
   }
 }
 
+/** The system keyring's refusal (locked, missing, or it said no) in the page's own words and the
+ *  user's language; null for any other failure. The keyring's own text, often in another
+ *  language, is for the log only. */
+export function textoDoChaveiro(erro: unknown): string | null {
+  return tipoDoComando(erro) === 'chaveiro' ? t('erroConta.chaveiro') : null;
+}
+
 /** The text shown when connecting an account fails. */
 export function textoDoErroDeLogin(servico: string, nome: string, erro: unknown): string {
   const tipo = tipoDoComando(erro);
+  const chaveiro = textoDoChaveiro(erro);
+  if (chaveiro !== null) return chaveiro;
   if (servico === 'outlook' || servico === 'x') {
     // The provider's refusal comes worded for the user, in the language the sign-in asked for.
     if (tipo === 'provedor') return textoDoErro(erro);

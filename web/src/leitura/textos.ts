@@ -38,6 +38,8 @@ export const pt = {
   'oauth.prazoLogin': 'O login não foi concluído a tempo. Tente de novo.',
   'oauth.indisponivel': 'A conexão de contas ainda não está disponível nesta versão.',
   'oauth.tentarDeNovo': 'Não foi possível conectar agora. Tente de novo.',
+  'erroConta.chaveiro':
+    'O chaveiro do sistema está trancado ou ausente. Desbloqueie-o (ou instale um) e tente de novo.',
 } as const;
 
 export const en: { [K in keyof typeof pt]?: string } = {
@@ -77,6 +79,7 @@ export const en: { [K in keyof typeof pt]?: string } = {
   'oauth.prazoLogin': 'The sign-in was not finished in time. Try again.',
   'oauth.indisponivel': 'Connecting accounts is not available in this version yet.',
   'oauth.tentarDeNovo': 'Could not connect now. Try again.',
+  'erroConta.chaveiro': 'The system keyring is locked or missing. Unlock it (or install one) and try again.',
 };
 
 export type ChaveErro = keyof typeof pt;

@@ -384,6 +384,9 @@ export const tiposDeErro = [
   'indisponivel',
   'ausente',
   'provedor',
+  'ocupado',
+  'adiado',
+  'chaveiro',
 ] as const;
 
 export type TipoDeErro = (typeof tiposDeErro)[number];

@@ -105,7 +105,7 @@ export type { Registro } from '../ponte/declaracoes';
 export { doSistema } from '../idioma/textos/sistema';
 export { mensagemDe, registrarFalha, registrarLog } from '../log';
 export { useLeitura, recarregarWidget } from '../leitura/leitura';
-export { erroParaLog, tipoDoErro, apresentarErro, falhaDaLeitura } from '../leitura/erros';
+export { erroParaLog, tipoDoErro, apresentarErro, falhaDaLeitura, textoDoChaveiro } from '../leitura/erros';
 export { formatarSoHora } from '../tempo';
 export { nomeMostradoDaCidade } from '../cidades/busca';
 // Connecting a widget to an online service: key, sign-in and profile connectors.

@@ -3,6 +3,7 @@ import { act } from 'preact/test-utils';
 import { AvisoAtualizacao, SobreSuporte, chaveDoErroDeInstalacao } from '../../../../web/src/configuracoes';
 import { aplicarIdioma } from '../../../../web/src/idioma';
 import suporte from '../../../../web/src/configuracoes/suporte.json';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { adiada, esperar, limparMontados, montar, prepararPonte } from '../ajuda';
 import { doSistema } from '../../../../web/src/idioma/textos/sistema';
 
@@ -36,12 +37,18 @@ describe('AvisoAtualizacao', () => {
     expect(el.querySelector('.item-titulo')?.textContent).toBe('Versão 2.0.0 disponível');
   });
 
+  // Chosen by the refusal's kind: the back end's words, reworded here, change nothing, and a
+  // text that happens to read like another kind's is still a plain failure.
   it.each([
-    ['tela-cheia', 'Saia da tela cheia para instalar a atualização.'],
-    ['ocupado', 'Preparando atualização…'],
-    ['falhou', 'Não foi possível instalar a atualização. Tente novamente.'],
-    ['qualquer outro', 'Não foi possível instalar a atualização. Tente novamente.'],
-  ])('turns the refusal %s into its words and offers the button again', async (codigo, texto) => {
+    [
+      new ErroDoComando('uma janela em tela cheia está na frente', 'adiado'),
+      'Saia da tela cheia para instalar a atualização.',
+    ],
+    [new ErroDoComando('outra instalação em curso', 'ocupado'), 'Preparando atualização…'],
+    [new ErroDoComando('a atualização não foi instalada'), 'Não foi possível instalar a atualização. Tente novamente.'],
+    [new ErroDoComando('tela-cheia'), 'Não foi possível instalar a atualização. Tente novamente.'],
+    ['ocupado', 'Não foi possível instalar a atualização. Tente novamente.'],
+  ])('turns the refusal %s into its words and offers the button again', async (recusa, texto) => {
     const instalacao = adiada<unknown>();
     const p = prepararPonte({
       rotulo: 'config',
@@ -53,11 +60,11 @@ describe('AvisoAtualizacao', () => {
     const ocupado = botao(el, 'Preparando atualização…');
     expect(ocupado?.disabled).toBe(true);
     expect(p.chamadasDe('instalar_atualizacao')).toEqual([{}]);
-    instalacao.rejeitar(codigo);
+    instalacao.rejeitar(recusa);
     await esperar();
     expect(el.querySelector('.item-texto small')?.textContent).toBe(texto);
     expect(botao(el, 'Instalar e reiniciar')?.disabled).toBe(false);
-    expect(chaveDoErroDeInstalacao(codigo)).toMatch(/^config\.atualizacao\./);
+    expect(chaveDoErroDeInstalacao(recusa)).toMatch(/^config\.atualizacao\./);
   });
 
   it('words the title in English with the version as sent', async () => {

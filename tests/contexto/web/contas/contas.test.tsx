@@ -24,7 +24,7 @@ import type { Configuracao } from '../../../../web/src/config/tipos';
 import type { ContextoBusca } from '../../../../web/src/registro/tipos';
 import { ErroDoComando } from '../../../../web/src/ponte';
 import { adiada } from '../ajuda';
-import { assentar, digitar, montar, texto } from '../widgets/ajuda';
+import { assentar, digitar, idioma, montar, texto } from '../widgets/ajuda';
 
 const config = {} as Configuracao;
 
@@ -138,7 +138,7 @@ describe('key form', () => {
     s: ServicoComChave,
     guardados: Map<string, string>,
     ligado = false,
-    recusa: string | null = null,
+    recusa: unknown = null,
   ) {
     const concluir = vi.fn();
     const avisarFalha = vi.fn();
@@ -217,15 +217,31 @@ describe('key form', () => {
     f.m.desmontar();
   });
 
-  it('says why a key could not be stored, and validates nothing', async () => {
+  // A keyring refusal is told by its kind in the user's language, whatever the keyring's own
+  // words (here English, under a Portuguese page); any other refusal shows its reason.
+  it.each([
+    [
+      'pt-BR',
+      new ErroDoComando('Cannot create an item in a locked collection', 'chaveiro'),
+      'O chaveiro do sistema está trancado ou ausente. Desbloqueie-o (ou instale um) e tente de novo.',
+    ],
+    [
+      'en',
+      new ErroDoComando('O chaveiro do sistema não está disponível', 'chaveiro'),
+      'The system keyring is locked or missing. Unlock it (or install one) and try again.',
+    ],
+    ['pt-BR', new ErroDoComando('disco cheio'), 'Não foi possível guardar: disco cheio'],
+  ] as const)('says why a key could not be stored, in %s, and validates nothing', async (lingua, recusa, visto) => {
+    idioma(lingua);
     const buscar = vi.fn(async () => 1);
-    const f = await montarFormulario(servico(buscar), new Map(), false, 'O chaveiro do sistema está trancado.');
+    const f = await montarFormulario(servico(buscar), new Map(), false, recusa);
     await digitar(f.campo('chave'), 'sk_test_1');
     await f.enviar();
-    expect(f.erro()).toBe('Não foi possível guardar: O chaveiro do sistema está trancado.');
+    expect(f.erro()).toBe(visto);
     expect(buscar).not.toHaveBeenCalled();
     expect(f.concluir).not.toHaveBeenCalled();
     f.m.desmontar();
+    idioma('pt-BR');
   });
 
   it('lower-cases a shop name and refuses one with a space', async () => {

@@ -10,6 +10,7 @@ import { h } from 'preact';
 import type { Leitura } from '../../../../web/src/leitura/tipos';
 import { MenuLadrilho } from '../../../../web/src/barra/MenuLadrilho';
 import { LadrilhoWidget } from '../../../../web/src/ladrilho/LadrilhoWidget';
+import { ErroDoComando } from '../../../../web/src/ponte';
 import { definicao, idioma, montar, passar, texto } from './ajuda';
 
 const gravada = readFileSync(join(process.cwd(), 'tests/servicos/previsao-clima.json'), 'utf8');
@@ -430,42 +431,41 @@ describe('agenda tile and link editor', () => {
       m.desmontar();
     },
   );
-  // A keyring that refuses the link: the user reads why, in either language, and nothing is linked.
+  // A keyring that refuses the link is told by its kind, in the user's language, whatever language
+  // the keyring itself speaks; any other refusal shows its reason. Nothing is linked either way.
   it.each([
     [
       'pt-BR',
-      'O chaveiro do sistema está trancado.',
-      'Não foi possível guardar a agenda: O chaveiro do sistema está trancado.',
+      new ErroDoComando('Cannot create an item in a locked collection', 'chaveiro'),
+      'O chaveiro do sistema está trancado ou ausente. Desbloqueie-o (ou instale um) e tente de novo.',
     ],
     [
       'en',
-      'Cannot create an item in a locked collection',
-      'Could not save the calendar: Cannot create an item in a locked collection',
+      new ErroDoComando('Cannot create an item in a locked collection', 'chaveiro'),
+      'The system keyring is locked or missing. Unlock it (or install one) and try again.',
     ],
-  ] as const)(
-    'adding a calendar whose secret cannot be stored shows the reason, in %s',
-    async (lingua, motivo, visto) => {
-      vi.useRealTimers();
-      idioma(lingua);
-      const m = await montar(
-        h(definicao('agenda').Opcoes!, { opcoes: {}, config: {}, mudar: () => {} }),
-        {},
-        {
-          segredo_existe: () => false,
-          segredo_definir: () => Promise.reject(motivo),
-        },
-      );
-      const { digitar, assentar } = await import('./ajuda');
-      const [campoNome, campoLink] = [...m.el.querySelectorAll<HTMLInputElement>('.agenda-campo input')];
-      await digitar(campoNome, 'Trabalho');
-      await digitar(campoLink, 'https://exemplo.com/trabalho.ics');
-      m.el.querySelector('form')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
-      await assentar();
-      expect(texto(m.el.querySelector('.agenda-erro[role="alert"]'))).toBe(visto);
-      expect(m.config().opcoesWidgets?.agenda).toBeUndefined();
-      m.desmontar();
-    },
-  );
+    ['pt-BR', new ErroDoComando('disco cheio'), 'Não foi possível guardar a agenda: disco cheio'],
+  ] as const)('adding a calendar whose secret cannot be stored says why, in %s', async (lingua, motivo, visto) => {
+    vi.useRealTimers();
+    idioma(lingua);
+    const m = await montar(
+      h(definicao('agenda').Opcoes!, { opcoes: {}, config: {}, mudar: () => {} }),
+      {},
+      {
+        segredo_existe: () => false,
+        segredo_definir: () => Promise.reject(motivo),
+      },
+    );
+    const { digitar, assentar } = await import('./ajuda');
+    const [campoNome, campoLink] = [...m.el.querySelectorAll<HTMLInputElement>('.agenda-campo input')];
+    await digitar(campoNome, 'Trabalho');
+    await digitar(campoLink, 'https://exemplo.com/trabalho.ics');
+    m.el.querySelector('form')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    await assentar();
+    expect(texto(m.el.querySelector('.agenda-erro[role="alert"]'))).toBe(visto);
+    expect(m.config().opcoesWidgets?.agenda).toBeUndefined();
+    m.desmontar();
+  });
 });
 
 describe('calendar panel', () => {

@@ -2,7 +2,7 @@
 // the date layers, the month's entries and the legend's switches; and the linked calendars' links.
 import type { RefObject } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { invoke, mensagemDe, registrarFalha, useOpcoes, type PropsPainel } from '../base';
+import { invoke, mensagemDe, registrarFalha, textoDoChaveiro, useOpcoes, type PropsPainel } from '../base';
 import { agendasDasOpcoes, corDoIndice } from './logica';
 import { reiniciosComoEntradas } from './logica-camadas';
 import { entradasDoMes, marcasDosDias } from './logica-painel';
@@ -248,10 +248,10 @@ export function useAgendasVinculadas() {
         setErro(t('agenda.falhaGuardar'));
       }
     } catch (e) {
-      // The back end's reason (a keyring that is missing or locked) tells the user what to fix.
+      // A keyring that is locked or missing is said in the page's words; its own text goes to the log.
       registrarFalha('agenda', 'guardar agenda')(e);
       const motivo = mensagemDe(e);
-      setErro(motivo ? t('agenda.falhaGuardarMotivo', { motivo }) : t('agenda.falhaGuardar'));
+      setErro(textoDoChaveiro(e) ?? (motivo ? t('agenda.falhaGuardarMotivo', { motivo }) : t('agenda.falhaGuardar')));
     } finally {
       setOcupado(false);
     }
@@ -272,7 +272,7 @@ export function useAgendasVinculadas() {
     } catch (e) {
       registrarFalha('agenda', 'remover agenda')(e);
       const motivo = mensagemDe(e);
-      setErro(motivo ? t('agenda.falhaRemoverMotivo', { motivo }) : t('agenda.falhaRemover'));
+      setErro(textoDoChaveiro(e) ?? (motivo ? t('agenda.falhaRemoverMotivo', { motivo }) : t('agenda.falhaRemover')));
     } finally {
       setOcupado(false);
     }
