@@ -16,47 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::uint64_t u32le(std::span<const std::uint8_t> d, std::uint64_t p) {
-    return static_cast<std::uint64_t>(d[p]) | (static_cast<std::uint64_t>(d[p + 1]) << 8) |
-           (static_cast<std::uint64_t>(d[p + 2]) << 16) | (static_cast<std::uint64_t>(d[p + 3]) << 24);
-}
-
-std::uint64_t u16le(std::span<const std::uint8_t> d, std::uint64_t p) {
-    return static_cast<std::uint64_t>(d[p]) | (static_cast<std::uint64_t>(d[p + 1]) << 8);
-}
-
-std::string texto_da_falha(plataforma::FalhaDoValor f) {
-    switch (f) {
-        case plataforma::FalhaDoValor::ausente:
-            return std::string(kFavoritosAusentes);
-        case plataforma::FalhaDoValor::tipo_inesperado:
-            return std::string(kFormatoInesperado);
-        case plataforma::FalhaDoValor::ilegivel:
-            break;
-    }
-    return std::string(kItemIlegivel);
-}
-
-// One record's item; none when the record gives no pin.
-std::optional<Fixado> item_do_registro(std::span<const std::uint8_t> lista, plataforma::ItensDoShell& itens,
-                                       plataforma::CatalogoDeAplicativos& catalogo, CacheDeIcones& icones) {
-    const auto item = itens.item(lista);
-    if (!item) return std::nullopt;
-    if (item->caminho) {
-        std::error_code ec;
-        if (!fs::is_regular_file(fs::path(*item->caminho), ec)) return std::nullopt;
-        return resolver_atalho(fs::path(*item->caminho), catalogo, icones);
-    }
-    if (!item->id_app || item->id_app->empty()) return std::nullopt;
-    Fixado f;
-    f.atalho = std::string(kPastaDeApps) + *item->id_app;
-    f.icone = icones.obter(f.atalho, [&] { return icone_do_item(itens, *item); });
-    f.nome = nucleo::utf8_com_substituicao(item->nome && !item->nome->empty() ? *item->nome : *item->id_app);
-    f.app = nucleo::utf8_com_substituicao(*item->id_app);
-    f.atalho = nucleo::utf8_com_substituicao(f.atalho);
-    return f;
-}
-
 // The desktop's favourites: identities of installed applications; unknown
 // ones are left out.
 std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataforma::CatalogoDeAplicativos& catalogo,
@@ -79,75 +38,6 @@ std::vector<Fixado> favoritos_por_id(const std::vector<std::string>& ids, plataf
 }
 
 }  // namespace
-
-bool lista_de_ids_integra(std::span<const std::uint8_t> lista) {
-    const std::uint64_t n = lista.size();
-    if (n < 2) return false;
-    std::uint64_t p = 0;
-    while (p + 2 <= n) {
-        const std::uint64_t cb = u16le(lista, p);
-        if (cb == 0) return true;
-        if (cb == 1) return false;
-        p += cb;
-    }
-    return false;
-}
-
-std::variant<PercursoDeFavoritos, std::string> percorrer_favoritos(std::span<const std::uint8_t> dados) {
-    const std::uint64_t total = dados.size();
-    if (total == 0) return std::string(kFormatoInesperado);
-    PercursoDeFavoritos r;
-    if (total < 5) {
-        if (dados[0] == 0xFF) {
-            r.fim = PercursoDeFavoritos::Fim::marca_no_inicio;
-            return r;
-        }
-        return std::string(kFormatoInesperado);
-    }
-    std::uint64_t p = 0;
-    for (;;) {
-        if (dados[p] == 0xFF) {
-            r.fim = p == 0 ? PercursoDeFavoritos::Fim::marca_no_inicio : PercursoDeFavoritos::Fim::marca_depois;
-            return r;
-        }
-        const std::uint64_t n = u32le(dados, p + 1);
-        if (p + 5 + n > total) return std::string(kFormatoInesperado);
-        const auto lista = dados.subspan(p + 5, n);
-        if (!lista_de_ids_integra(lista)) return std::string(kItemIlegivel);
-        r.listas.push_back(lista);
-        p += 5 + n;
-        if (total - p < 5) {
-            r.fim = (p < total && dados[p] == 0xFF) ? PercursoDeFavoritos::Fim::marca_depois
-                                                    : PercursoDeFavoritos::Fim::sem_marca;
-            return r;
-        }
-    }
-}
-
-std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::RegistroFavoritos& registro,
-                                                             plataforma::ItensDoShell& itens,
-                                                             plataforma::CatalogoDeAplicativos& catalogo,
-                                                             CacheDeIcones& icones) {
-    auto valor = registro.ler();
-    if (auto* f = std::get_if<plataforma::FalhaDoValor>(&valor)) return texto_da_falha(*f);
-    const auto& dados = std::get<std::vector<std::uint8_t>>(valor);
-    auto percurso = percorrer_favoritos(dados);
-    if (auto* s = std::get_if<std::string>(&percurso)) return *s;
-    const auto& p = std::get<PercursoDeFavoritos>(percurso);
-    std::vector<Fixado> itens_lidos;
-    for (const auto& lista : p.listas)
-        if (auto f = item_do_registro(lista, itens, catalogo, icones)) itens_lidos.push_back(std::move(*f));
-    if (!itens_lidos.empty()) return itens_lidos;
-    switch (p.fim) {
-        case PercursoDeFavoritos::Fim::marca_no_inicio:
-            return std::vector<Fixado>{};
-        case PercursoDeFavoritos::Fim::marca_depois:
-            return std::string(kItemIlegivel);
-        case PercursoDeFavoritos::Fim::sem_marca:
-            break;
-    }
-    return std::string(kFormatoInesperado);
-}
 
 Fixado resolver_atalho(const fs::path& arquivo, plataforma::CatalogoDeAplicativos& catalogo, CacheDeIcones& icones) {
     Fixado f;
@@ -247,18 +137,10 @@ std::vector<Fixado> PassoDeFixados::ler_fixados(FontesDeFixados& fontes, CacheDe
     if (fontes.favoritos_do_desktop) do_desktop = fontes.favoritos_do_desktop->ler();
     if (do_desktop) {
         favoritos = favoritos_por_id(*do_desktop, catalogo, icones);
-    } else {
-        auto r = ler_favoritos(*fontes.registro, *fontes.itens, catalogo, icones);
-        if (auto* status = std::get_if<std::string>(&r)) {
-            // A success in between doesn't clear it: one same failure is logged once.
-            if (ultimo_status_ != *status) {
-                nucleo::registrar_log("aviso", "fixados",
-                                      "plano de reserva pela pasta de fixados (" + *status + "), " + sistema_());
-                ultimo_status_ = *status;
-            }
-        } else {
-            favoritos = std::move(std::get<std::vector<Fixado>>(r));
-        }
+    } else if (!so_da_pasta_dito_) {
+        // This desktop keeps no list of its own: said once, however many times the pins are read.
+        nucleo::registrar_log("aviso", "fixados", "plano de reserva pela pasta de fixados (ausente), " + sistema_());
+        so_da_pasta_dito_ = true;
     }
     std::vector<Fixado> atalhos;
     if (fontes.pasta) atalhos = ler_pasta_de_fixados(*fontes.pasta, catalogo, icones);

@@ -2,13 +2,10 @@
 // The pins step: the user's pinned applications in the desktop's own order
 // (its favourites), then the launchers of the pinned folder sorted by name,
 // without repeating an application already there.
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "janelas/estado_barra.hpp"
@@ -19,37 +16,6 @@
 #include "plataforma/sistema_operacional.hpp"
 
 namespace trelvo::janelas {
-
-// Status texts of one reading of the taskbar's "Favorites" value.
-inline constexpr std::string_view kFavoritosAusentes = "ausente";
-inline constexpr std::string_view kFormatoInesperado = "formato inesperado";
-inline constexpr std::string_view kItemIlegivel = "item ilegível";
-
-// The records of the "Favorites" value: a marker byte (0xFF ends the list),
-// a 32-bit little-endian length n and n bytes of an identifier list.
-struct PercursoDeFavoritos {
-    std::vector<std::span<const std::uint8_t>> listas;
-    enum class Fim {
-        marca_no_inicio,  // the end marker at offset 0
-        marca_depois,     // the end marker after at least one record
-        sem_marca,        // the value ran out without an end marker
-    } fim = Fim::sem_marca;
-};
-
-// The walk over the records, or the status that drops them all: a record
-// running past the value is "formato inesperado", a damaged identifier list
-// "item ilegível". Lengths are added in 64 bits.
-std::variant<PercursoDeFavoritos, std::string> percorrer_favoritos(std::span<const std::uint8_t> dados);
-
-// An identifier list: 16-bit sizes (each counting itself) ended by a size 0
-// that lies inside the list; a size of 1 is damage.
-bool lista_de_ids_integra(std::span<const std::uint8_t> lista);
-
-// The pinned list of the value, or its status text.
-std::variant<std::vector<Fixado>, std::string> ler_favoritos(plataforma::RegistroFavoritos& registro,
-                                                             plataforma::ItensDoShell& itens,
-                                                             plataforma::CatalogoDeAplicativos& catalogo,
-                                                             CacheDeIcones& icones);
 
 // A launcher file as a pin. Never fails: what cannot be read stays empty,
 // and the pin keeps its name and its own icon.
@@ -79,9 +45,7 @@ std::string app_entre_os_fixados(const std::vector<Fixado>& fixados, const plata
 
 // Where the pins come from.
 struct FontesDeFixados {
-    plataforma::RegistroFavoritos* registro = nullptr;
-    plataforma::ItensDoShell* itens = nullptr;
-    plataforma::FavoritosDoDesktop* favoritos_do_desktop = nullptr;  // none: only the registry value
+    plataforma::FavoritosDoDesktop* favoritos_do_desktop = nullptr;  // none: only the pinned folder
     plataforma::CatalogoDeAplicativos* catalogo = nullptr;
     std::optional<std::filesystem::path> pasta;  // the pinned launchers
 };
@@ -92,7 +56,7 @@ std::string descrever_sistema(const plataforma::DadosDoSistema& so, plataforma::
 // This machine's: os-release and the session's desktop.
 std::string descrever_sistema();
 
-// ler_fixados, with the last status it logged (kept across runs).
+// ler_fixados, remembering across runs whether it said the pins come from the folder alone.
 class PassoDeFixados {
 public:
     explicit PassoDeFixados(std::function<std::string()> sistema = [] { return descrever_sistema(); })
@@ -102,7 +66,7 @@ public:
 
 private:
     std::function<std::string()> sistema_;
-    std::optional<std::string> ultimo_status_;
+    bool so_da_pasta_dito_ = false;
 };
 
 }  // namespace trelvo::janelas

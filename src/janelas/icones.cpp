@@ -138,10 +138,6 @@ Icone icone_do_arquivo(plataforma::CatalogoDeAplicativos& catalogo, std::string_
     return codificar(catalogo.icone_do_arquivo(caminho, kLadoDoIcone));
 }
 
-Icone icone_do_item(plataforma::ItensDoShell& itens, const plataforma::ItemDoShell& item) {
-    return codificar(itens.icone(item, kLadoDoIcone));
-}
-
 Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, nucleo::IdJanela janela) {
     return codificar(leitor.icone_da_janela(janela, kLadoDoIcone));
 }

@@ -9,7 +9,6 @@
 
 #include "janelas/estado_barra.hpp"
 #include "plataforma/aplicativos.hpp"
-#include "plataforma/favoritos.hpp"
 #include "plataforma/janelas.hpp"
 
 namespace trelvo::janelas {
@@ -46,7 +45,6 @@ private:
 // The producers: the system's pixels, reduced to kLadoDoIcone and encoded.
 Icone icone_do_app(plataforma::CatalogoDeAplicativos& catalogo, std::string_view id);
 Icone icone_do_arquivo(plataforma::CatalogoDeAplicativos& catalogo, std::string_view caminho);
-Icone icone_do_item(plataforma::ItensDoShell& itens, const plataforma::ItemDoShell& item);
 Icone icone_da_janela(plataforma::LeitorDeJanelas& leitor, nucleo::IdJanela janela);
 
 }  // namespace trelvo::janelas

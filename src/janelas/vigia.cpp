@@ -187,8 +187,6 @@ void VigiaEstadoBarra::parar() {
 void VigiaEstadoBarra::vigiar_estado_barra() {
     FontesDoVigia fontes;
     fontes.janelas = recursos_.janelas.get();
-    fontes.fixados.registro = recursos_.registro.get();
-    fontes.fixados.itens = recursos_.itens.get();
     fontes.fixados.favoritos_do_desktop = recursos_.favoritos_do_desktop.get();
     fontes.fixados.catalogo = recursos_.catalogo.get();
     fontes.fixados.pasta = recursos_.pasta_de_fixados;

@@ -100,8 +100,6 @@ private:
 struct RecursosDoVigia {
     std::unique_ptr<plataforma::LeitorDeJanelas> janelas;
     std::unique_ptr<plataforma::CatalogoDeAplicativos> catalogo;
-    std::unique_ptr<plataforma::RegistroFavoritos> registro;
-    std::unique_ptr<plataforma::ItensDoShell> itens;
     std::unique_ptr<plataforma::FavoritosDoDesktop> favoritos_do_desktop;  // may be empty
     std::optional<std::filesystem::path> pasta_de_fixados;
     // Notices of the folders the pins are read from; may be empty.

@@ -57,8 +57,6 @@ std::unique_ptr<VigiaEstadoBarra> criar_vigia_estado_barra(EstadoJanelas& estado
     // The pins are read from the pins' folder and the applications' folders.
     r.pastas = plataforma::vigiar_pastas(op.pastas);
     r.catalogo = plataforma::criar_catalogo_xdg(std::move(op));
-    r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
-    r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.favoritos_do_desktop = plataforma::criar_favoritos_gnome();
     // The shell's favourites, changed, are a request to read the pins.
     r.favoritos_do_desktop->ao_mudar([&estado] {

@@ -1,5 +1,5 @@
-// The pins step: the "Favorites" value's records, the items they name, the
-// pinned folder's launchers, their order and the merge without repeats.
+// The pins step: the desktop's favourites, the pinned folder's launchers,
+// their order and the merge without repeats.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,170 +15,46 @@ namespace trelvo::janelas {
 namespace {
 
 using namespace plataforma;
-using Bytes = std::vector<std::uint8_t>;
-
-// An identifier list: items of a 2-byte size counting itself, then a 0 size.
-Bytes lista_de_ids(std::initializer_list<Bytes> itens, bool terminada = true) {
-    Bytes b;
-    for (const auto& i : itens) {
-        const auto cb = static_cast<std::uint16_t>(i.size() + 2);
-        b.push_back(cb & 0xFF);
-        b.push_back(cb >> 8);
-        b.insert(b.end(), i.begin(), i.end());
-    }
-    if (terminada) b.insert(b.end(), {0, 0});
-    return b;
-}
-
-// A record: a marker, the 32-bit length (the list's own unless given) and the list.
-Bytes registro_de(const Bytes& lista, std::optional<std::uint32_t> n = std::nullopt, std::uint8_t marca = 0x14) {
-    const std::uint32_t tamanho = n.value_or(static_cast<std::uint32_t>(lista.size()));
-    Bytes b = {marca, static_cast<std::uint8_t>(tamanho), static_cast<std::uint8_t>(tamanho >> 8),
-               static_cast<std::uint8_t>(tamanho >> 16), static_cast<std::uint8_t>(tamanho >> 24)};
-    b.insert(b.end(), lista.begin(), lista.end());
-    return b;
-}
-
-Bytes juntar(std::initializer_list<Bytes> partes) {
-    Bytes b;
-    for (const auto& p : partes) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-
-const Bytes kA = lista_de_ids({{'a', 'p', 'p'}});
-const Bytes kB = lista_de_ids({{1, 2, 3}, {4}});
-
-TEST(PercursoDosFavoritos, Tabela) {
-    using Fim = PercursoDeFavoritos::Fim;
-    struct Caso {
-        const char* nome;
-        Bytes dados;
-        std::variant<std::pair<std::size_t, Fim>, std::string> esperado;
-    };
-    const Caso casos[] = {
-        {"só o marcador", {0xFF}, std::pair{0u, Fim::marca_no_inicio}},
-        {"vazio", {}, std::string(kFormatoInesperado)},
-        {"curto sem marcador", {0x00, 0x01}, std::string(kFormatoInesperado)},
-        {"curto com marcador", {0xFF, 0x00, 0x00}, std::pair{0u, Fim::marca_no_inicio}},
-        {"marcador e lixo", {0xFF, 1, 2, 3, 4, 5, 6}, std::pair{0u, Fim::marca_no_inicio}},
-        {"um registro e o fim", juntar({registro_de(kA), {0xFF}}), std::pair{1u, Fim::marca_depois}},
-        {"dois registros", juntar({registro_de(kA), registro_de(kB), {0xFF}}), std::pair{2u, Fim::marca_depois}},
-        {"marcadores de qualquer valor",
-         juntar({registro_de(kA, std::nullopt, 0x00), registro_de(kB, std::nullopt, 0xFE), {0xFF}}),
-         std::pair{2u, Fim::marca_depois}},
-        {"registro sem marcador", registro_de(kA), std::pair{1u, Fim::sem_marca}},
-        {"resto curto sem marcador", juntar({registro_de(kA), {0x00, 0x00}}), std::pair{1u, Fim::sem_marca}},
-        {"resto curto com marcador", juntar({registro_de(kA), {0xFF, 0x00}}), std::pair{1u, Fim::marca_depois}},
-        {"tamanho além do fim", juntar({registro_de(kA, kA.size() + 1)}), std::string(kFormatoInesperado)},
-        // 32-bit arithmetic would wrap p + 5 + n round to a small value.
-        {"tamanho enorme", juntar({registro_de(kA, 0xFFFFFFFFu), {0xFF}}), std::string(kFormatoInesperado)},
-        {"tamanho que passa depois de um bom", juntar({registro_de(kA), registro_de(kB, 4000), {0xFF}}),
-         std::string(kFormatoInesperado)},
-        {"item de tamanho 1", juntar({registro_de({1, 0, 0, 0}), {0xFF}}), std::string(kItemIlegivel)},
-        {"lista sem o zero final", juntar({registro_de(lista_de_ids({{7, 7}}, false)), {0xFF}}),
-         std::string(kItemIlegivel)},
-        {"item que passa da lista", juntar({registro_de({9, 0, 1, 2}), {0xFF}}), std::string(kItemIlegivel)},
-        {"lista de um byte", juntar({registro_de({0}), {0xFF}}), std::string(kItemIlegivel)},
-        {"lista vazia", juntar({registro_de({}), {0xFF}}), std::string(kItemIlegivel)},
-        {"bom e depois danificado", juntar({registro_de(kA), registro_de({1, 0, 0, 0}), {0xFF}}),
-         std::string(kItemIlegivel)},
-    };
-    for (const auto& c : casos) {
-        const auto r = percorrer_favoritos(c.dados);
-        if (const auto* status = std::get_if<std::string>(&c.esperado)) {
-            ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.nome;
-            EXPECT_EQ(std::get<std::string>(r), *status) << c.nome;
-            continue;
-        }
-        const auto [n, fim] = std::get<std::pair<std::size_t, Fim>>(c.esperado);
-        ASSERT_TRUE(std::holds_alternative<PercursoDeFavoritos>(r)) << c.nome << ": " << std::get<std::string>(r);
-        EXPECT_EQ(std::get<PercursoDeFavoritos>(r).listas.size(), n) << c.nome;
-        EXPECT_EQ(std::get<PercursoDeFavoritos>(r).fim, fim) << c.nome;
-    }
-    // The lists are views into the value.
-    const Bytes dados = juntar({registro_de(kA), registro_de(kB), {0xFF}});
-    const auto r = std::get<PercursoDeFavoritos>(percorrer_favoritos(dados));
-    EXPECT_EQ(Bytes(r.listas[1].begin(), r.listas[1].end()), kB);
-}
-
 struct Favoritos : ::testing::Test {
-    RegistroFavoritosFalso registro;
-    ItensDoShellFalsos itens;
     CatalogoFalso catalogo;
     CacheDeIcones icones;
     PastaTemporaria pasta;
-
-    std::variant<std::vector<Fixado>, std::string> ler() { return ler_favoritos(registro, itens, catalogo, icones); }
 };
 
-TEST_F(Favoritos, FalhasDoValorETiposDeRegistro) {
-    struct Caso {
-        std::variant<Bytes, FalhaDoValor> valor;
-        std::variant<std::size_t, std::string> esperado;  // items, or the status
-    };
-    itens.itens[kA] = ItemDoShell{std::nullopt, "Calc_8wekyb3d8bbwe!App", "Calculadora"};
-    const Bytes desconhecido = lista_de_ids({{9, 9, 9}});
-    const Bytes pasta_sem_arquivo = lista_de_ids({{8}});
-    itens.itens[pasta_sem_arquivo] = ItemDoShell{pasta->string(), std::nullopt, std::nullopt};
-    const Caso casos[] = {
-        {FalhaDoValor::ausente, std::string("ausente")},
-        {FalhaDoValor::tipo_inesperado, std::string("formato inesperado")},
-        {FalhaDoValor::ilegivel, std::string("item ilegível")},
-        {Bytes{}, std::string("formato inesperado")},
-        {Bytes{0xFF}, std::size_t{0}},
-        {juntar({registro_de(kA), {0xFF}}), std::size_t{1}},
-        // Records naming nothing usable are skipped; with nothing left the
-        // value counts as unreadable.
-        {juntar({registro_de(desconhecido), registro_de(pasta_sem_arquivo), {0xFF}}), std::string("item ilegível")},
-        {juntar({registro_de(desconhecido), registro_de(kA), {0xFF}}), std::size_t{1}},
-        {juntar({registro_de(desconhecido), {0x01, 0x00}}), std::string("formato inesperado")},
-    };
-    for (const auto& c : casos) {
-        registro.valor = std::visit([](const auto& v) { return std::variant<Bytes, FalhaDoValor>(v); }, c.valor);
-        const auto r = ler();
-        if (const auto* s = std::get_if<std::string>(&c.esperado)) {
-            ASSERT_TRUE(std::holds_alternative<std::string>(r));
-            EXPECT_EQ(std::get<std::string>(r), *s);
-        } else {
-            ASSERT_TRUE(std::holds_alternative<std::vector<Fixado>>(r)) << std::get<std::string>(r);
-            EXPECT_EQ(std::get<std::vector<Fixado>>(r).size(), std::get<std::size_t>(c.esperado));
-        }
-    }
-}
-
-TEST_F(Favoritos, AppEmPacoteEAtalhoDeArquivo) {
+TEST_F(Favoritos, AppDoDesktopEAtalhoDeArquivo) {
     const auto lnk = *pasta / "Editor.lnk";
     std::ofstream(lnk) << "x";
-    const Bytes de_arquivo = lista_de_ids({{5, 5}});
-    const Bytes sem_nome = lista_de_ids({{6}});
-    itens.itens[kA] = ItemDoShell{std::nullopt, "Calc!App", "Calculadora"};
-    itens.itens[sem_nome] = ItemDoShell{std::nullopt, "Sem!Nome", std::nullopt};
-    itens.itens[de_arquivo] = ItemDoShell{lnk.string(), std::nullopt, std::nullopt};
-    itens.icones["Calc!App"] = bitmap_liso(1, 1, 0, 0, 0, 255);
+    catalogo.aplicativos["calc.desktop"] = Aplicativo{"calc.desktop", "Calculadora", "/usr/bin/calc"};
+    catalogo.aplicativos["sem-nome.desktop"] = Aplicativo{"sem-nome.desktop", "", "/usr/bin/sem-nome"};
+    catalogo.icones_de_app["calc.desktop"] = bitmap_liso(1, 1, 0, 0, 0, 255);
     catalogo.atalhos["Editor.lnk"] = AtalhoLido{"", "C:\\Apps\\editor.exe", "Editor.App"};
     catalogo.icones_de_arquivo["C:\\Apps\\editor.exe"] = bitmap_liso(1, 1, 9, 9, 9, 255);
-    registro.valor = juntar({registro_de(kA), registro_de(de_arquivo), registro_de(sem_nome), {0xFF}});
-    const auto r = std::get<std::vector<Fixado>>(ler());
+    FavoritosDoDesktopFalsos desktop;
+    desktop.ids = std::vector<std::string>{"calc.desktop", "sem-nome.desktop"};
+    FontesDeFixados f{&desktop, &catalogo, *pasta};
+    PassoDeFixados passo([] { return std::string("sistema de teste"); });
+    const auto r = passo.ler_fixados(f, icones);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].nome, "Calculadora");
-    EXPECT_EQ(r[0].atalho, "shell:AppsFolder\\Calc!App");
-    EXPECT_EQ(r[0].alvo, "");
-    EXPECT_EQ(r[0].app, "Calc!App");
+    EXPECT_EQ(r[0].atalho, "shell:AppsFolder\\calc.desktop");
+    EXPECT_EQ(r[0].alvo, "/usr/bin/calc");
+    EXPECT_EQ(r[0].app, "calc.desktop");
     EXPECT_TRUE(r[0].icone);
-    EXPECT_EQ(r[1].nome, "Editor");
-    EXPECT_EQ(r[1].atalho, lnk.string());
-    EXPECT_EQ(r[1].alvo, "C:\\Apps\\editor.exe");
-    EXPECT_EQ(r[1].app, "Editor.App");
-    EXPECT_EQ(r[1].icone, icones.obter("C:\\Apps\\editor.exe", [] { return Icone(); }))
+    EXPECT_EQ(r[1].nome, "sem-nome.desktop") << "no display name: the identity";
+    EXPECT_FALSE(r[1].icone);
+    EXPECT_EQ(r[2].nome, "Editor");
+    EXPECT_EQ(r[2].atalho, lnk.string());
+    EXPECT_EQ(r[2].alvo, "C:\\Apps\\editor.exe");
+    EXPECT_EQ(r[2].app, "Editor.App");
+    EXPECT_EQ(r[2].icone, icones.obter("C:\\Apps\\editor.exe", [] { return Icone(); }))
         << "an executable target gives the icon";
-    EXPECT_EQ(r[2].nome, "Sem!Nome") << "no display name: the identity";
-    EXPECT_FALSE(r[2].icone);
 
     // The same application later seen as a window reuses the pin's icon.
-    catalogo.icones_de_app["Calc!App"] = bitmap_liso(3, 3, 1, 1, 1, 255);
-    const auto& i = icones.obter("shell:AppsFolder\\Calc!App", [&] { return icone_do_app(catalogo, "Calc!App"); });
+    const int pedidos = catalogo.pedidos["app:calc.desktop"];
+    const auto& i =
+        icones.obter("shell:AppsFolder\\calc.desktop", [&] { return icone_do_app(catalogo, "calc.desktop"); });
     EXPECT_EQ(i, r[0].icone);
-    EXPECT_EQ(catalogo.pedidos["app:Calc!App"], 0);
+    EXPECT_EQ(catalogo.pedidos["app:calc.desktop"], pedidos);
 }
 
 TEST_F(Favoritos, AtalhoIlegivelTemNomeEIconeProprio) {
@@ -315,11 +191,9 @@ TEST(PassoDeFixados, FavoritosDaAreaDeTrabalhoDepoisOsDaPastaSemRepetir) {
     catalogo.aplicativos["term.desktop"] = Aplicativo{"term.desktop", "", "/usr/bin/term"};
     catalogo.atalhos["Arquivos.lnk"] = AtalhoLido{"Arquivos", "/usr/bin/files", "files.desktop"};
     catalogo.atalhos["zeta.lnk"] = AtalhoLido{"Zeta", "/usr/bin/zeta", "zeta.desktop"};
-    RegistroFavoritosFalso registro;
-    ItensDoShellFalsos itens;
     FavoritosDoDesktopFalsos desktop;
     desktop.ids = std::vector<std::string>{"term.desktop", "sumiu.desktop", "files.desktop"};
-    FontesDeFixados f{&registro, &itens, &desktop, &catalogo, *pasta};
+    FontesDeFixados f{&desktop, &catalogo, *pasta};
     CacheDeIcones icones;
     PassoDeFixados passo;
     std::vector<std::string> nomes;
@@ -327,36 +201,39 @@ TEST(PassoDeFixados, FavoritosDaAreaDeTrabalhoDepoisOsDaPastaSemRepetir) {
     EXPECT_EQ(nomes, (std::vector<std::string>{"term.desktop|shell:AppsFolder\\term.desktop",
                                                "Arquivos|shell:AppsFolder\\files.desktop",
                                                "Zeta|" + (*pasta / "zeta.lnk").string()}));
-    EXPECT_EQ(registro.leituras, 0) << "with the desktop's own list the registry value is not read";
 }
 
-TEST(PassoDeFixados, StatusDosFavoritosRegistradoUmaVez) {
+// A desktop that keeps no list of its own (no reader, or one that finds none): the pins come from
+// the folder alone, said once at "aviso" however often they are read, and nothing is said while
+// the desktop's list is there.
+TEST(PassoDeFixados, SoDaPastaDitoUmaVez) {
     CatalogoFalso catalogo;
-    RegistroFavoritosFalso registro;
-    ItensDoShellFalsos itens;
-    FontesDeFixados f{&registro, &itens, nullptr, &catalogo, std::nullopt};
     CacheDeIcones icones;
-    PassoDeFixados passo([] { return std::string("Debian GNU/Linux 12 (bookworm), desktop XFCE"); });
-    const std::string ausente =
-        "plano de reserva pela pasta de fixados (ausente), Debian GNU/Linux 12 (bookworm), desktop XFCE";
-    const std::string ilegivel =
-        "plano de reserva pela pasta de fixados (item ilegível), Debian GNU/Linux 12 (bookworm), desktop XFCE";
-    registro.valor = FalhaDoValor::ausente;
+    const auto dito = [](const std::string& sistema) {
+        return "plano de reserva pela pasta de fixados (ausente), " + sistema;
+    };
+    {
+        FontesDeFixados f{nullptr, &catalogo, std::nullopt};
+        PassoDeFixados passo([] { return std::string("Debian GNU/Linux 12 (bookworm), desktop XFCE"); });
+        passo.ler_fixados(f, icones);
+        passo.ler_fixados(f, icones);
+        EXPECT_EQ(teste::ocorrencias(ler_log(), dito("Debian GNU/Linux 12 (bookworm), desktop XFCE")), 1u);
+    }
+    FavoritosDoDesktopFalsos desktop;
+    FontesDeFixados f{&desktop, &catalogo, std::nullopt};
+    PassoDeFixados passo([] { return std::string("Fedora Linux 40, desktop GNOME"); });
+    desktop.ids = std::vector<std::string>{};
     passo.ler_fixados(f, icones);
+    EXPECT_EQ(teste::ocorrencias(ler_log(), dito("Fedora Linux 40, desktop GNOME")), 0u);
+    desktop.ids = std::nullopt;
     passo.ler_fixados(f, icones);
-    EXPECT_EQ(teste::ocorrencias(ler_log(), ausente), 1u);
-    registro.valor = Bytes{0xFF};  // read fine: nothing logged, nothing forgotten
+    desktop.ids = std::vector<std::string>{};
     passo.ler_fixados(f, icones);
-    registro.valor = FalhaDoValor::ausente;
-    passo.ler_fixados(f, icones);
-    EXPECT_EQ(teste::ocorrencias(ler_log(), ausente), 1u);
-    registro.valor = FalhaDoValor::ilegivel;
-    passo.ler_fixados(f, icones);
-    registro.valor = FalhaDoValor::ausente;
+    desktop.ids = std::nullopt;
     passo.ler_fixados(f, icones);
     const std::string log = ler_log();
-    EXPECT_EQ(teste::ocorrencias(log, ilegivel), 1u);
-    EXPECT_EQ(teste::ocorrencias(log, ausente), 2u);
+    EXPECT_EQ(teste::ocorrencias(log, dito("Fedora Linux 40, desktop GNOME")), 1u);
+    EXPECT_EQ(desktop.leituras, 4);
     EXPECT_NE(log.find("\"nivel\":\"aviso\",\"origem\":\"fixados\""), std::string::npos) << log;
 }
 

@@ -27,18 +27,16 @@ struct Varredura : ::testing::Test {
     EstadoJanelas estado;
     LeitorDeJanelasFalso leitor;
     CatalogoFalso catalogo;
-    RegistroFavoritosFalso registro;
-    ItensDoShellFalsos itens;
+    FavoritosDoDesktopFalsos favoritos;
     std::vector<nucleo::Json> emitidos;
     std::optional<VarreduraDeJanelas> v;
 
     void SetUp() override {
         FontesDoVigia f;
         f.janelas = &leitor;
-        f.fixados.registro = &registro;
-        f.fixados.itens = &itens;
+        f.fixados.favoritos_do_desktop = &favoritos;
         f.fixados.catalogo = &catalogo;
-        registro.valor = std::vector<std::uint8_t>{0xFF};
+        favoritos.ids = std::vector<std::string>{};
         v.emplace(estado, f, [this](const char* evento, const nucleo::Json& j) {
             EXPECT_STREQ(evento, "estado-barra");
             emitidos.push_back(j);
@@ -268,8 +266,7 @@ TEST_F(Varredura, IdentidadeLidaUmaVezPorJanelaEClasse) {
     } contador(catalogo);
     FontesDoVigia f;
     f.janelas = &leitor;
-    f.fixados.registro = &registro;
-    f.fixados.itens = &itens;
+    f.fixados.favoritos_do_desktop = &favoritos;
     f.fixados.catalogo = &contador;
     VarreduraDeJanelas v2(estado, f, nullptr);
     catalogo.app_por_classe = {{"A", "a.desktop"}, {"B", "b.desktop"}};
@@ -290,8 +287,7 @@ TEST_F(Varredura, JanelaEntraNoFixadoPelaClasse) {
     catalogo.atalhos["gtk3-demo.lnk"] = AtalhoLido{"GTK Demo", "/usr/bin/gtk3-demo", "gtk3-demo.desktop", ""};
     FontesDoVigia f;
     f.janelas = &leitor;
-    f.fixados.registro = &registro;
-    f.fixados.itens = &itens;
+    f.fixados.favoritos_do_desktop = &favoritos;
     f.fixados.catalogo = &catalogo;
     f.fixados.pasta = *tmp;
     VarreduraDeJanelas v2(estado, f, nullptr);
@@ -306,12 +302,12 @@ TEST_F(Varredura, JanelaEntraNoFixadoPelaClasse) {
 }
 
 TEST_F(Varredura, FixadosSoQuandoDevidos) {
-    registro.valor = FalhaDoValor::ausente;
+    favoritos.ids = std::nullopt;
     varrer(true);
-    EXPECT_EQ(registro.leituras, 1);
+    EXPECT_EQ(favoritos.leituras, 1);
     EXPECT_EQ(catalogo.renovacoes, 1);
     varrer(false);
-    EXPECT_EQ(registro.leituras, 1);
+    EXPECT_EQ(favoritos.leituras, 1);
 }
 
 TEST(PausaDoVigia, DormeAteUmaMudancaEDizSeOsFixadosVencem) {
@@ -391,8 +387,6 @@ TEST(VigiaEstadoBarra, FixadosRelidosPorAvisoEPorPedidoEParaAoSerAcordado) {
     auto* l = leitor.get();
     r.janelas = std::move(leitor);
     r.catalogo = std::make_unique<CatalogoFalso>();
-    r.registro = std::make_unique<RegistroFavoritosFalso>();
-    r.itens = std::make_unique<ItensDoShellFalsos>();
     r.pasta_de_fixados = pasta;
     auto pastas = std::make_unique<AvisosDePastasFalsos>();
     auto* avisos = pastas.get();

@@ -107,8 +107,6 @@ TEST(ListaDeJanelasNoX, SegueUmClienteDeOutroProcesso) {
     r.janelas = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(r.janelas);
     r.catalogo = plataforma::criar_catalogo_xdg(op);
-    r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
-    r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     EstadoJanelas estado;
     Eventos eventos;
     VigiaEstadoBarra vigia(estado, std::move(r), [&](const char*, const nucleo::Json& j) { eventos.chegou(j); });
@@ -225,8 +223,6 @@ TEST(ListaDeJanelasNoX, FixaJanelasDeOutroProcesso) {
     r.janelas = plataforma::abrir_leitor_de_janelas_x11();
     ASSERT_TRUE(r.janelas);
     r.catalogo = catalogo();
-    r.registro = std::make_unique<plataforma::RegistroFavoritosAusente>();
-    r.itens = std::make_unique<plataforma::ItensDoShellAusentes>();
     r.pasta_de_fixados = pasta;
     EstadoJanelas estado;
     Eventos eventos;

@@ -1,8 +1,8 @@
 #pragma once
 // Scriptable fakes of the window list's facilities: windows as plain
 // records (one can vanish while it is read), the installed applications and
-// their icons (counting each request), the "Favorites" registry value and
-// its shell items, and the desktop's favourites.
+// their icons (counting each request), and the desktop's favourites
+// (counting each read).
 #include <poll.h>
 
 #include <atomic>
@@ -148,36 +148,14 @@ public:
     void renovar() override { ++renovacoes; }
 };
 
-class RegistroFavoritosFalso final : public RegistroFavoritos {
-public:
-    std::variant<std::vector<std::uint8_t>, FalhaDoValor> valor = FalhaDoValor::ausente;
-    int leituras = 0;
-    std::variant<std::vector<std::uint8_t>, FalhaDoValor> ler() override {
-        ++leituras;
-        return valor;
-    }
-};
-
-class ItensDoShellFalsos final : public ItensDoShell {
-public:
-    // The identifier list's bytes -> the item it names.
-    std::map<std::vector<std::uint8_t>, ItemDoShell> itens;
-    std::map<std::string, Bitmap> icones;  // by id_app
-    std::optional<ItemDoShell> item(std::span<const std::uint8_t> lista) override {
-        auto it = itens.find(std::vector<std::uint8_t>(lista.begin(), lista.end()));
-        return it == itens.end() ? std::nullopt : std::optional<ItemDoShell>(it->second);
-    }
-    std::optional<Bitmap> icone(const ItemDoShell& item, int) override {
-        if (!item.id_app) return std::nullopt;
-        auto it = icones.find(*item.id_app);
-        return it == icones.end() ? std::nullopt : std::optional<Bitmap>(it->second);
-    }
-};
-
 class FavoritosDoDesktopFalsos final : public FavoritosDoDesktop {
 public:
     std::optional<std::vector<std::string>> ids;
-    std::optional<std::vector<std::string>> ler() override { return ids; }
+    int leituras = 0;
+    std::optional<std::vector<std::string>> ler() override {
+        ++leituras;
+        return ids;
+    }
 };
 
 // A w × h bitmap of one colour.
