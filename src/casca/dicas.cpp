@@ -36,4 +36,11 @@ std::optional<RetanguloDaDica> lugar_da_dica(const RetanguloDaDica& monitor, int
     return std::nullopt;
 }
 
+bool dica_sob_outra(const RetanguloDaDica& dona, const RetanguloDaDica& dica_na_dona,
+                    std::span<const RetanguloDaDica> outras) {
+    const RetanguloDaDica dica{dona.x + dica_na_dona.x, dona.y + dica_na_dona.y, dica_na_dona.largura,
+                               dica_na_dona.altura};
+    return std::any_of(outras.begin(), outras.end(), [&](const RetanguloDaDica& o) { return cruzam(dica, o); });
+}
+
 }  // namespace trelvo::casca

@@ -21,4 +21,12 @@ struct RetanguloDaDica {
 std::optional<RetanguloDaDica> lugar_da_dica(const RetanguloDaDica& monitor, int px, int py,
                                              const RetanguloDaDica& proposta, std::span<const RetanguloDaDica> outras);
 
+// Under Wayland no client is told where its windows are, and a tooltip on
+// show cannot be moved: each of our windows is where it asked to be (`dona`,
+// the tooltip's own window; `outras`, the others on show), and the tooltip
+// is `dica_na_dona`, counted from its own window's corner. True when one of
+// `outras` covers part of the tooltip's place: the tooltip is taken away.
+bool dica_sob_outra(const RetanguloDaDica& dona, const RetanguloDaDica& dica_na_dona,
+                    std::span<const RetanguloDaDica> outras);
+
 }  // namespace trelvo::casca

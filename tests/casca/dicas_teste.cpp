@@ -65,5 +65,40 @@ TEST(LugarDaDica, NaTelaENuncaSobreOutraJanela) {
     }
 }
 
+// Under Wayland a tooltip is where its own window asked to be plus its place
+// from that window's corner; a peek or panel of ours over any of it takes it away.
+TEST(DicaSobOutra, SoQuandoOutraJanelaCobreOLugar) {
+    const RetanguloDaDica barra_base{0, 1032, 1920, 48};
+    const RetanguloDaDica dica_acima{480, -32, 120, 28};  // above the bar: 1000..1028 on screen
+    struct Caso {
+        const char* nome;
+        RetanguloDaDica dona, dica_na_dona;
+        std::vector<RetanguloDaDica> outras;
+        bool sob;
+    };
+    const Caso casos[] = {
+        {"nothing else open", barra_base, dica_acima, {}, false},
+        {"the piece's peek rises over the tooltip", barra_base, dica_acima, {{400, 800, 300, 224}}, true},
+        {"a panel opened over the tooltip's corner", barra_base, dica_acima, {{590, 700, 400, 301}}, true},
+        {"a panel that ends right where the tooltip starts", barra_base, dica_acima, {{590, 700, 400, 300}}, false},
+        {"a peek beside it", barra_base, dica_acima, {{700, 800, 300, 224}}, false},
+        {"a spare panel parked off the screens", barra_base, dica_acima, {{-32000, -32000, 400, 300}}, false},
+        {"counted from a bar at the top, not from the screen's corner",
+         {0, 0, 1920, 48},
+         {480, 52, 120, 28},
+         {{400, 10, 300, 30}},
+         false},
+        {"a bar at the top whose peek hangs below it",
+         {0, 0, 1920, 48},
+         {480, 52, 120, 28},
+         {{400, 48, 300, 200}},
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(dica_sob_outra(c.dona, c.dica_na_dona, c.outras), c.sob);
+    }
+}
+
 }  // namespace
 }  // namespace trelvo::casca

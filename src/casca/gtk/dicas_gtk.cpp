@@ -63,6 +63,64 @@ gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, g
     return TRUE;  // stay for every later placement
 }
 
+constexpr const char* kLugarPedido = "trelvo-lugar-pedido";
+struct LugarPedido {
+    int x = 0, y = 0;
+};
+
+// Where a window of ours asked to be, at its size now; none for one that never asked (the
+// transparent surface that takes the clicks beside a panel).
+std::optional<RetanguloDaDica> lugar_pedido(GtkWidget* w) {
+    const auto* l = static_cast<const LugarPedido*>(g_object_get_data(G_OBJECT(w), kLugarPedido));
+    if (!l) return std::nullopt;
+    int largura = 0, altura = 0;
+    gtk_window_get_size(GTK_WINDOW(w), &largura, &altura);
+    return RetanguloDaDica{l->x, l->y, largura, altura};
+}
+
+// Under Wayland, hides each tooltip on show whose place another of our windows on show covers
+// (dica_sob_outra); a tooltip shown again later is checked again when it maps.
+void tirar_as_cobertas_agora() {
+    std::vector<GtkWidget*> cobertas;
+    GList* lista = gtk_window_list_toplevels();
+    for (GList* i = lista; i; i = i->next) {
+        auto* dica = static_cast<GtkWidget*>(i->data);
+        if (!e_dica(dica) || !gtk_widget_get_mapped(dica)) continue;
+        GtkWindow* dona = gtk_window_get_transient_for(GTK_WINDOW(dica));
+        const auto lugar_da_dona = dona ? lugar_pedido(GTK_WIDGET(dona)) : std::nullopt;
+        GdkWindow* jd = gtk_widget_get_window(dica);
+        GdkWindow* jdona = dona ? gtk_widget_get_window(GTK_WIDGET(dona)) : nullptr;
+        if (!lugar_da_dona || !jd || !jdona) continue;
+        std::vector<RetanguloDaDica> outras;
+        for (GList* k = lista; k; k = k->next) {
+            auto* w = static_cast<GtkWidget*>(k->data);
+            if (w == dica || GTK_WINDOW(w) == dona || !gtk_widget_get_mapped(w) || e_dica(w)) continue;
+            if (const auto l = lugar_pedido(w)) outras.push_back(*l);
+        }
+        // GDK counts a popup's place from its parent's corner.
+        GdkRectangle rd{}, rdona{};
+        gdk_window_get_frame_extents(jd, &rd);
+        gdk_window_get_frame_extents(jdona, &rdona);
+        const RetanguloDaDica na_dona{rd.x - rdona.x, rd.y - rdona.y, rd.width, rd.height};
+        if (dica_sob_outra(*lugar_da_dona, na_dona, outras)) cobertas.push_back(dica);
+    }
+    g_list_free(lista);
+    for (GtkWidget* dica : cobertas) gtk_widget_hide(dica);
+}
+
+// From a window's own map or configure: checked once the toolkit is done with that event.
+void tirar_as_cobertas() {
+    static guint pendente = 0;  // main thread
+    if (pendente) return;
+    pendente = g_idle_add(
+        +[](gpointer) -> gboolean {
+            pendente = 0;
+            tirar_as_cobertas_agora();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
 // One of the program's windows was mapped or moved or resized on screen (a
 // spare panel moved in from where it was parked maps nothing new): a tooltip
 // on show that it now overlaps is placed again, away from it or off the
@@ -70,10 +128,22 @@ gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, g
 gboolean ao_mudar_janela(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
     if (n < 1) return TRUE;
     auto* w = static_cast<GtkWidget*>(g_value_get_object(&valores[0]));
-    if (!w || !gtk_widget_is_toplevel(w) || !GTK_IS_WINDOW(w) || e_dica(w) || !gtk_widget_get_mapped(w)) return TRUE;
+    if (!w || !gtk_widget_is_toplevel(w) || !GTK_IS_WINDOW(w) || !gtk_widget_get_mapped(w)) return TRUE;
+    if (e_dica(w)) {
+        // Under Wayland a tooltip shown where another of our windows already is goes at once: the
+        // toolkit places it with no regard for them, and it cannot be moved once shown.
+        GdkWindow* jd = gtk_widget_get_window(w);
+        if (jd && !GDK_IS_X11_WINDOW(jd)) tirar_as_cobertas();
+        return TRUE;
+    }
     GdkWindow* gw = gtk_widget_get_window(w);
-    // Only an X server tells where a window is.
-    if (!gw || !GDK_IS_X11_WINDOW(gw)) return TRUE;
+    if (!gw) return TRUE;
+    // No Wayland compositor tells where a window is: every tooltip on show is checked against
+    // where our windows asked to be, this one among them.
+    if (!GDK_IS_X11_WINDOW(gw)) {
+        tirar_as_cobertas();
+        return TRUE;
+    }
     // Asking the server where the window is only while a tooltip is on show.
     std::optional<GdkRectangle> r;
     GList* lista = gtk_window_list_toplevels();
@@ -129,6 +199,11 @@ void calar_dica_no_clique(GtkWidget* vista) {
                          return FALSE;
                      }),
                      nullptr);
+}
+
+void lembrar_lugar_pedido(GtkWindow* w, int x, int y) {
+    g_object_set_data_full(
+        G_OBJECT(w), kLugarPedido, new LugarPedido{x, y}, +[](gpointer l) { delete static_cast<LugarPedido*>(l); });
 }
 
 void guiar_dicas() {

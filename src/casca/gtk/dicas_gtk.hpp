@@ -15,4 +15,9 @@ void guiar_dicas();
 // late answer would show the tooltip over what the click opened, left there while the pointer rests.
 void calar_dica_no_clique(GtkWidget* vista);
 
+// Where the window `w` asked to be (logical), kept for its tooltips under Wayland, where no
+// client is told where its windows are: a tooltip is taken away when another of the program's
+// windows on show covers its place there. Main thread.
+void lembrar_lugar_pedido(GtkWindow* w, int x, int y);
+
 }  // namespace trelvo::casca::gtk

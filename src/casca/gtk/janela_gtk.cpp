@@ -383,8 +383,9 @@ void JanelaGtk::estacionar() {
         esconder_fora();
         gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_BOTTOM, FALSE);
         gtk_layer_set_anchor(w_, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
-        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, -32000);
-        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, -32000);
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_LEFT, kForaDasTelas);
+        gtk_layer_set_margin(w_, GTK_LAYER_SHELL_EDGE_TOP, kForaDasTelas);
+        lembrar_lugar_pedido(w_, kForaDasTelas, kForaDasTelas);
         gtk_layer_set_keyboard_mode(w_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
         if (!gtk_widget_get_visible(w)) gtk_widget_show(w);
         else confirmar_camada();
@@ -626,6 +627,7 @@ void JanelaGtk::mover(int x, int y) {
 }
 
 void JanelaGtk::ancorar(int x, int y) {
+    lembrar_lugar_pedido(w_, x, y);
     GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w_));
     GdkMonitor* m = gdk_display_get_monitor_at_point(d, x, y);
     if (!m) return;
