@@ -19,11 +19,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include "aplicacao/bandeja.hpp"
@@ -368,6 +370,43 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                         j->ao_evento([teclado_no_painel](trelvo::casca::EventoJanela e) {
                             if (e == trelvo::casca::EventoJanela::foco_ganho) ++*teclado_no_painel;
                         });
+                // The program's tooltips, counted on the main thread as they map.
+                auto dicas_mostradas = std::make_shared<std::atomic<int>>(0);
+                const auto e_dica = [](GtkWidget* w) {
+                    return GTK_IS_WINDOW(w) && gtk_window_get_type_hint(GTK_WINDOW(w)) == GDK_WINDOW_TYPE_HINT_TOOLTIP;
+                };
+                if (!app.no_principal([dicas_mostradas] {
+                        g_signal_add_emission_hook(
+                            g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0,
+                            +[](GSignalInvocationHint*, guint n, const GValue* v, gpointer contador) -> gboolean {
+                                auto* w = n > 0 ? static_cast<GtkWidget*>(g_value_get_object(&v[0])) : nullptr;
+                                if (w && GTK_IS_WINDOW(w) &&
+                                    gtk_window_get_type_hint(GTK_WINDOW(w)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
+                                    ++**static_cast<std::shared_ptr<std::atomic<int>>*>(contador);
+                                return TRUE;
+                            },
+                            new std::shared_ptr<std::atomic<int>>(dicas_mostradas),
+                            +[](gpointer contador) {
+                                delete static_cast<std::shared_ptr<std::atomic<int>>*>(contador);
+                            });
+                    }))
+                    return falhar("a contagem das dicas não começou");
+                const auto dicas_na_tela = [&app, e_dica] {
+                    auto prometida = std::make_shared<std::promise<int>>();
+                    auto n = prometida->get_future();
+                    if (!app.no_principal([prometida, e_dica] {
+                            int mapeadas = 0;
+                            GList* lista = gtk_window_list_toplevels();
+                            for (GList* i = lista; i; i = i->next)
+                                if (e_dica(static_cast<GtkWidget*>(i->data)) &&
+                                    gtk_widget_get_mapped(static_cast<GtkWidget*>(i->data)))
+                                    ++mapeadas;
+                            g_list_free(lista);
+                            prometida->set_value(mapeadas);
+                        }))
+                        return -1;
+                    return n.wait_for(5s) == std::future_status::ready ? n.get() : -1;
+                };
                 const auto antes = pixels(0, kDoca + 54, 1920, 300);
                 if (!ponteiro.mover(peca_a->value("x", 0), kDoca + peca_a->value("y", 0)))
                     return falhar("o ponteiro falhou");
@@ -389,6 +428,12 @@ TEST(PontaAPontaSway, BarraDocadaJanelasNativasEPainel) {
                 if (const auto f = foco_do_teclado(); f != pe_a->id)
                     return falhar("a olhada tomou o teclado: foco " + std::to_string(f));
                 if (teclado_no_painel->load() != 0) return falhar("a olhada tomou o teclado");
+                // The piece's tooltip, shown as the pointer rests, is never left on show under the
+                // peek that opened over its place.
+                if (!teste::esperar_ate([&] { return dicas_mostradas->load() > 0; }, 20s))
+                    return falhar("a dica da peça não apareceu");
+                if (!teste::esperar_ate([&] { return dicas_na_tela() == 0; }, 20s))
+                    return falhar("a dica da peça ficou na tela sob a olhada");
                 // The pointer leaving the piece and the peek for a window closes the peek.
                 {
                     std::lock_guard lk(visto->m);

@@ -14,6 +14,13 @@ namespace {
 // Where a tooltip that must not show waits: off every monitor.
 constexpr int kForaDosMonitores = -100000;
 
+// Where a window of ours asked to be (LugarPedido), and the band a tooltip may take from its own
+// window's corner (RetanguloDaDica): what a Wayland client can know of them.
+constexpr const char* kLugarPedido = "trelvo-lugar-pedido";
+constexpr const char* kNaDona = "trelvo-dica-na-dona";
+// How far from the pointer's hot spot a tooltip may start: the pointer's picture.
+constexpr int kCursor = 32;
+
 RetanguloDaDica de_gdk(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
 bool e_dica(GtkWidget* w) {
@@ -50,20 +57,6 @@ void colocar(GtkWidget* dica, GdkWindow* janela, const RetanguloDaDica& proposta
     if (x != proposta.x || y != proposta.y) gdk_window_move(janela, x, y);
 }
 
-// The toolkit placed a window with only the work area in view: a tooltip
-// is placed again. Runs for every placement of every window.
-gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
-    if (n < 3) return TRUE;
-    auto* janela = static_cast<GdkWindow*>(g_value_get_object(&valores[0]));
-    const auto* final_ = static_cast<const GdkRectangle*>(g_value_get_pointer(&valores[2]));
-    gpointer dono = nullptr;
-    if (janela) gdk_window_get_user_data(janela, &dono);
-    if (!final_ || !dono || !e_dica(GTK_WIDGET(dono))) return TRUE;
-    colocar(GTK_WIDGET(dono), janela, de_gdk(*final_));
-    return TRUE;  // stay for every later placement
-}
-
-constexpr const char* kLugarPedido = "trelvo-lugar-pedido";
 struct LugarPedido {
     int x = 0, y = 0;
 };
@@ -88,21 +81,15 @@ void tirar_as_cobertas_agora() {
         if (!e_dica(dica) || !gtk_widget_get_mapped(dica)) continue;
         GtkWindow* dona = gtk_window_get_transient_for(GTK_WINDOW(dica));
         const auto lugar_da_dona = dona ? lugar_pedido(GTK_WIDGET(dona)) : std::nullopt;
-        GdkWindow* jd = gtk_widget_get_window(dica);
-        GdkWindow* jdona = dona ? gtk_widget_get_window(GTK_WIDGET(dona)) : nullptr;
-        if (!lugar_da_dona || !jd || !jdona) continue;
+        const auto* na_dona = static_cast<const RetanguloDaDica*>(g_object_get_data(G_OBJECT(dica), kNaDona));
+        if (!lugar_da_dona || !na_dona) continue;
         std::vector<RetanguloDaDica> outras;
         for (GList* k = lista; k; k = k->next) {
             auto* w = static_cast<GtkWidget*>(k->data);
             if (w == dica || GTK_WINDOW(w) == dona || !gtk_widget_get_mapped(w) || e_dica(w)) continue;
             if (const auto l = lugar_pedido(w)) outras.push_back(*l);
         }
-        // GDK counts a popup's place from its parent's corner.
-        GdkRectangle rd{}, rdona{};
-        gdk_window_get_frame_extents(jd, &rd);
-        gdk_window_get_frame_extents(jdona, &rdona);
-        const RetanguloDaDica na_dona{rd.x - rdona.x, rd.y - rdona.y, rd.width, rd.height};
-        if (dica_sob_outra(*lugar_da_dona, na_dona, outras)) cobertas.push_back(dica);
+        if (dica_sob_outra(*lugar_da_dona, *na_dona, outras)) cobertas.push_back(dica);
     }
     g_list_free(lista);
     for (GtkWidget* dica : cobertas) gtk_widget_hide(dica);
@@ -119,6 +106,39 @@ void tirar_as_cobertas() {
             return G_SOURCE_REMOVE;
         },
         nullptr);
+}
+
+// The toolkit placed a window with only the work area in view: a tooltip
+// is placed again. Runs for every placement of every window.
+gboolean ao_posicionar(GSignalInvocationHint*, guint n, const GValue* valores, gpointer) {
+    if (n < 3) return TRUE;
+    auto* janela = static_cast<GdkWindow*>(g_value_get_object(&valores[0]));
+    const auto* final_ = static_cast<const GdkRectangle*>(g_value_get_pointer(&valores[2]));
+    gpointer dono = nullptr;
+    if (janela) gdk_window_get_user_data(janela, &dono);
+    if (!dono || !e_dica(GTK_WIDGET(dono))) return TRUE;
+    // Under Wayland nothing says where the popup went (the layer shell passes no rectangle):
+    // the compositor puts it below the pointer, or above when that is off the output, centred
+    // on it or slid sideways. Counted from its own window's corner, the band it can take.
+    if (!GDK_IS_X11_WINDOW(janela)) {
+        GtkWindow* dona = gtk_window_get_transient_for(GTK_WINDOW(dono));
+        GdkWindow* jdona = dona ? gtk_widget_get_window(GTK_WIDGET(dona)) : nullptr;
+        GdkSeat* assento = gdk_display_get_default_seat(gdk_window_get_display(janela));
+        GdkDevice* ponteiro = assento ? gdk_seat_get_pointer(assento) : nullptr;
+        if (jdona && ponteiro) {
+            int px = 0, py = 0;
+            gdk_window_get_device_position(jdona, ponteiro, &px, &py, nullptr);
+            const int l = gdk_window_get_width(janela), a = gdk_window_get_height(janela);
+            g_object_set_data_full(
+                G_OBJECT(dono), kNaDona, new RetanguloDaDica{px - l, py - a - kCursor, 2 * l, 2 * (a + kCursor)},
+                +[](gpointer r) { delete static_cast<RetanguloDaDica*>(r); });
+            tirar_as_cobertas();
+        }
+        return TRUE;
+    }
+    if (!final_) return TRUE;
+    colocar(GTK_WIDGET(dono), janela, de_gdk(*final_));
+    return TRUE;  // stay for every later placement
 }
 
 // One of the program's windows was mapped or moved or resized on screen (a
