@@ -149,21 +149,16 @@ gboolean ao_mudar_janela(GSignalInvocationHint*, guint n, const GValue* valores,
     if (n < 1) return TRUE;
     auto* w = static_cast<GtkWidget*>(g_value_get_object(&valores[0]));
     if (!w || !gtk_widget_is_toplevel(w) || !GTK_IS_WINDOW(w) || !gtk_widget_get_mapped(w)) return TRUE;
-    if (e_dica(w)) {
-        // Under Wayland a tooltip shown where another of our windows already is goes at once: the
-        // toolkit places it with no regard for them, and it cannot be moved once shown.
-        GdkWindow* jd = gtk_widget_get_window(w);
-        if (jd && !GDK_IS_X11_WINDOW(jd)) tirar_as_cobertas();
-        return TRUE;
-    }
     GdkWindow* gw = gtk_widget_get_window(w);
     if (!gw) return TRUE;
     // No Wayland compositor tells where a window is: every tooltip on show is checked against
-    // where our windows asked to be, this one among them.
+    // where our windows asked to be, whether `w` is one of those windows or a tooltip (which the
+    // toolkit places with no regard for them, and which cannot be moved once shown).
     if (!GDK_IS_X11_WINDOW(gw)) {
         tirar_as_cobertas();
         return TRUE;
     }
+    if (e_dica(w)) return TRUE;
     // Asking the server where the window is only while a tooltip is on show.
     std::optional<GdkRectangle> r;
     GList* lista = gtk_window_list_toplevels();
