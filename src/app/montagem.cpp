@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "aplicacao/acoes_config.hpp"
 #include "aplicacao/app_global.hpp"
@@ -140,6 +142,9 @@ struct Programa {
     // pages, which read again instead of asking on a timer; stopped at exit.
     std::vector<std::unique_ptr<plataforma::Vigia>> vigias_do_sistema;
     std::weak_ptr<Programa> eu;
+    // The application the shell built (main thread), which the panels, the bar and the windows
+    // hold by reference.
+    std::weak_ptr<casca::Aplicacao> aplicacao;
     // What runs until the exit, in start order; the exit stops it in reverse.
     // Last, so that a start cut short stops its parts while all the above is there.
     nucleo::Servicos partes{"saida"};
@@ -909,9 +914,17 @@ nucleo::Status mostrar_a_barra(Programa& p, casca::Aplicacao& app) {
     return j->mostrar_sem_foco();
 }
 
-// A network call ends within a second of being cut short; a sign-in waiting
-// for the browser does not, and must not hold the exit.
-constexpr std::chrono::milliseconds kEsperaDosComandos{3000};
+// Kept to the process's end, never destroyed: what the commands the exit could not wait for may
+// still reach. Held from a static, not merely leaked, so that a leak check sees it kept on purpose.
+void manter_ate_o_fim_do_processo(std::shared_ptr<void> o) {
+    struct Mantidos {
+        std::mutex m;
+        std::vector<std::shared_ptr<void>> todos;
+    };
+    static auto* const mantidos = new Mantidos;
+    std::lock_guard lk(mantidos->m);
+    mantidos->todos.push_back(std::move(o));
+}
 
 // What runs on the application's threads, stopped before every part it may
 // use: the commands still running cut short and joined, the saves they
@@ -924,13 +937,17 @@ void parar_comandos_e_tarefas(Programa& p, casca::Aplicacao& app) {
         // and join them, before the saves they may queue are finished.
         nucleo::agente_http().interromper();
         if (auto* a = p.agente_servicos) a->interromper();
-        if (const std::size_t restam = d->pool->parar(kEsperaDosComandos); restam > 0) {
+        const auto espera = p.opcoes.espera_dos_comandos;
+        if (const std::size_t restam = d->pool->parar(espera); restam > 0) {
             nucleo::registrar_log("aviso", "saida",
                                   std::to_string(restam) + " comando(s) ainda em andamento após " +
-                                      std::to_string(kEsperaDosComandos.count()) +
-                                      " ms; o programa sai sem esperá-los");
-            // They may still read the program while the process ends.
-            (void)new std::shared_ptr<Programa>(p.eu.lock());
+                                      std::to_string(espera.count()) + " ms; o programa sai sem esperá-los");
+            // They may still read the program while the process ends, and the application too,
+            // which its owner would destroy once the loop has returned: kept, its loop over, it
+            // refuses what they post and answers for its windows. Its windows then go with the
+            // process instead of with it.
+            manter_ate_o_fim_do_processo(p.eu.lock());
+            manter_ate_o_fim_do_processo(p.aplicacao.lock());
         }
         d->parar();
     }
@@ -1115,7 +1132,14 @@ PecasDaPartida montar_programa(ConstrutorDaCasca construir, GeradorDeContexto ge
     PecasDaPartida p;
     p.carregar_config = [prog] { return nucleo::carregar_config(prog->desfecho_config); };
     p.gerar_contexto = std::move(gerar_contexto);
-    p.construir = std::move(construir);
+    // The program keeps a weak hold on the application, for the exit to keep it when a command
+    // outlives the loop.
+    if (construir)
+        p.construir = [prog, construir = std::move(construir)](casca::Construcao c) {
+            auto app = construir(std::move(c));
+            if (app && app.valor()) prog->aplicacao = app.valor();
+            return app;
+        };
     p.fundo_inicial = [](const nucleo::Configuracao& c) {
         return std::optional(barra::fundo_inicial_dos_paineis(c.tema));
     };

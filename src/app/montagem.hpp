@@ -2,6 +2,7 @@
 // The pieces of the running bar put together: the shell, the application
 // context, the dispatcher, the setup step and the exit over the real
 // subsystems, with the absent ones in their unavailable form.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ struct OpcoesDoPrograma {
     // The panels in the bar's web process (barra::OpcoesPaineis::no_processo_da_barra), for the
     // benchmark's comparison.
     bool paineis_no_processo_da_barra = false;
+    // How long the exit waits for the commands still running before it goes on without them; a
+    // network call ends within a second of being cut short, a sign-in waiting for the browser does
+    // not, and must not hold the exit.
+    std::chrono::milliseconds espera_dos_comandos{3000};
 };
 
 using ConstrutorDaCasca = std::function<nucleo::Resultado<std::shared_ptr<casca::Aplicacao>>(casca::Construcao)>;

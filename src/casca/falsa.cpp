@@ -19,42 +19,64 @@ JanelaFalsa::JanelaFalsa(AplicacaoFalsa& app, OpcoesJanela opcoes, nucleo::IdJan
 }
 
 nucleo::Resultado<double> JanelaFalsa::escala() const {
+    entrar("escala");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return escala_;
 }
 nucleo::Resultado<Tamanho> JanelaFalsa::tamanho_interno() const {
+    entrar("tamanho_interno");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return Tamanho{static_cast<int>(largura_ * escala_ + 0.5), static_cast<int>(altura_ * escala_ + 0.5)};
 }
 nucleo::Resultado<Posicao> JanelaFalsa::posicao_externa() const {
+    entrar("posicao_externa");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return Posicao{static_cast<int>(x_ * escala_), static_cast<int>(y_ * escala_)};
 }
 nucleo::Resultado<std::optional<Monitor>> JanelaFalsa::monitor_atual() const {
+    entrar("monitor_atual");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return monitor_;
 }
 nucleo::Resultado<std::optional<Monitor>> JanelaFalsa::monitor_primario() const {
+    entrar("monitor_primario");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return std::optional<Monitor>(Monitor{0, 0, 1920, 1080, escala_});
 }
 nucleo::Resultado<bool> JanelaFalsa::visivel() const {
+    entrar("visivel");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return visivel_;
 }
 nucleo::Resultado<nucleo::IdJanela> JanelaFalsa::janela_nativa() const {
+    entrar("janela_nativa");
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     return nativa_;
 }
 
+void JanelaFalsa::entrar(std::string_view chamada) const {
+    std::function<void(std::string_view)> antes;
+    {
+        std::lock_guard lk(m_);
+        antes = antes_de_cada_chamada_;
+    }
+    if (antes) antes(chamada);
+}
+
+void JanelaFalsa::antes_de_cada_chamada(std::function<void(std::string_view)> f) {
+    std::lock_guard lk(m_);
+    antes_de_cada_chamada_ = std::move(f);
+}
+
 nucleo::Status JanelaFalsa::registrar(std::string op) {
+    entrar(op);
     std::lock_guard lk(m_);
     if (destruida_) return nucleo::erro(kJanelaDestruida);
     ops_.push_back(std::move(op));

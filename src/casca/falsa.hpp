@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <string_view>
 
 #include "casca/casca.hpp"
 #include "nucleo/relogio.hpp"
@@ -73,10 +74,15 @@ public:
     // the close (or the exit) waits; without a page it goes on at once. The
     // bounded wait of the real shell is the test's to simulate by calling it.
     void definir_pagina_descarrega(std::function<void(std::function<void()> gravou)> pagina);
+    // Called on the caller's thread, outside the window's lock, before every query (by its name:
+    // "monitor_atual", "janela_nativa"...) and every operation (as operacoes() records it): a test
+    // holds a caller there, as a busy shell would.
+    void antes_de_cada_chamada(std::function<void(std::string_view chamada)> f);
 
 private:
     friend class AplicacaoFalsa;
     nucleo::Status registrar(std::string op);
+    void entrar(std::string_view chamada) const;
     void receber_evento(const EventoApp& e);
     void marcar_destruida();
     void descarregar(std::function<void()> depois);
@@ -95,6 +101,7 @@ private:
     std::vector<EventoApp> recebidos_;
     std::vector<std::function<void(EventoJanela)>> ouvintes_;
     std::function<void(std::function<void()>)> pagina_descarrega_;
+    std::function<void(std::string_view)> antes_de_cada_chamada_;
     bool fechando_ = false;
     bool reciclando_ = false;
     int cargas_ = 1;

@@ -3,7 +3,9 @@
 // asleep, the setup's spare-window task too). The exit steps stop and join
 // every thread that uses the application while it still exists, so when the
 // event loop has returned and the application is gone none of them is left;
-// in the sanitizer build nothing touches the destroyed application either.
+// in the sanitizer build nothing touches the destroyed application either. A
+// command the exit gives up waiting for finds the application kept, its loop
+// over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -206,4 +210,65 @@ TEST(SaidaDoPrograma, ABarraDeTarefasVoltaAntesDeEsperarOsComandos) {
     ASSERT_LT(devolvida, static_cast<std::ptrdiff_t>(linhas.size()));
     ASSERT_LT(cortado, static_cast<std::ptrdiff_t>(linhas.size()));
     EXPECT_LT(devolvida, cortado);
+}
+
+// A command the exit cannot wait for: the settings window asked for from the bar's page, its
+// command held by the shell while it reads where the bar is, is let go only once the program
+// has returned. What it reaches of the application is still there (in the sanitizer build
+// nothing touches a destroyed application) and the shell, its loop over, refuses the window.
+TEST(SaidaDoPrograma, UmComandoQueOProgramaNaoEsperouAchaAAplicacaoEncerrada) {
+    teste::PastaTemporaria tmp;
+    pastas_do_usuario(*tmp);
+    // The welcome done: no settings window at the start, so the command makes one.
+    teste::escrever_arquivo(*tmp / "Trelvo" / "config.json", R"({"consentimentoRespondido": true})");
+    trelvo::app::OpcoesDoPrograma opcoes;
+    opcoes.espera_dos_comandos = std::chrono::milliseconds(50);
+    trelvo::app::PecasDaPartida p = programa_na_casca_falsa(opcoes);
+
+    // Shared with the held command, which outlives this test's frame if it fails early.
+    struct Retido {
+        std::thread::id principal = std::this_thread::get_id();
+        std::atomic<bool> armado{false};
+        std::promise<void> chegou;
+        std::promise<void> soltar;
+        std::shared_future<void> solto = soltar.get_future().share();
+        std::weak_ptr<trelvo::casca::Aplicacao> app;
+        std::atomic<bool> app_viva_ao_soltar{false};
+    };
+    auto retido = std::make_shared<Retido>();
+    auto chegou = retido->chegou.get_future();
+    p.construir = [construir = std::move(p.construir), retido](trelvo::casca::Construcao c) {
+        auto app = construir(std::move(c));
+        if (app) retido->app = app.valor();
+        return app;
+    };
+
+    std::future<trelvo::casca::RespostaIpc::Valor> resposta;
+    teste::depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) {
+        auto& falsa = static_cast<trelvo::casca::AplicacaoFalsa&>(app);
+        falsa.janela_falsa("main")->antes_de_cada_chamada([retido](std::string_view chamada) {
+            if (chamada != "monitor_atual" || std::this_thread::get_id() == retido->principal ||
+                !retido->armado.exchange(false))
+                return;
+            retido->chegou.set_value();
+            retido->solto.wait();
+            retido->app_viva_ao_soltar = !retido->app.expired();
+        });
+        retido->armado = true;
+        resposta = falsa.invocar("main", "abrir_config");
+        EXPECT_EQ(chegou.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        app.sair(0);
+    });
+    EXPECT_EQ(trelvo::app::partida_normal(p), 0);
+    ASSERT_TRUE(resposta.valid());
+    EXPECT_NE(resposta.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+
+    retido->soltar.set_value();
+    ASSERT_EQ(resposta.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(retido->app_viva_ao_soltar.load());
+    const auto v = resposta.get();
+    EXPECT_EQ(v.tipo, trelvo::casca::RespostaIpc::Valor::Tipo::erro) << v.json.dump();
+    EXPECT_NE(v.erro.find("aplicação encerrada"), std::string::npos) << v.erro;
+    EXPECT_NE(teste::ler_arquivo(*tmp / "Trelvo" / "trelvo.log").find("1 comando(s) ainda em andamento após 50 ms"),
+              std::string::npos);
 }

@@ -650,6 +650,24 @@ int main() {
                                                    "saida:" + std::to_string(codigo)},
               "eventos de execução em ordem");
     verificar(*estado, !a.no_principal([] {}), "nada é aceito depois do fim");
+    // What a command the program's exit gave up waiting for may still ask, from a thread of its
+    // own, of the application kept past its loop: each post refused at once, nothing blocks, the
+    // windows still answer from what they knew.
+    {
+        bool recusado = false;
+        trelvo::nucleo::Trabalhador tardio("tardio", "teste");
+        const auto tardio_iniciado = tardio.iniciar([&a, &recusado] {
+            OpcoesJanela o;
+            o.rotulo = "tardia";
+            o.pagina = "index.html";
+            auto main = a.janela("main");
+            a.emitir("tardio", nullptr);
+            recusado = !a.depois(std::chrono::milliseconds(0), [] {}) && !a.criar_janela(o).ok() && main &&
+                       main->janela_nativa().ok() && !main->mostrar().ok() && !a.janela("tardia");
+        });
+        tardio.parar();
+        verificar(*estado, tardio_iniciado.ok() && recusado, "um comando tardio é recusado pela casca encerrada");
+    }
     {
         const std::string log = log_do_shell();
         verificar(*estado,
