@@ -8,6 +8,7 @@
 
 #include "aplicacao/comandos_config.hpp"
 #include "aplicacao/fixture_comandos.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo;
 using namespace trelvo::aplicacao;
@@ -274,16 +275,17 @@ TEST_F(ComandosNucleo, BarraWindowsPresenteNaoPrendeQuemPergunta) {
     auto r = std::make_shared<nucleo::teste::RespostaGravada>();
     std::promise<void> voltou;
     std::future<void> volta = voltou.get_future();
-    std::thread chamador([&] {
+    trelvo::nucleo::Trabalhador chamador("chamador", "teste");
+    ASSERT_TRUE(chamador.iniciar([&] {
         nucleo::atender_chamada(d, nucleo::ChamadaDespacho{"barra_windows_presente", nucleo::Json::object(),
                                                            nucleo::JanelaChamadora{"config", 9}, r});
         voltou.set_value();
-    });
+    }));
     // A generous bound: the call only hands the work over.
     EXPECT_EQ(volta.wait_for(std::chrono::seconds(10)), std::future_status::ready)
         << "quem perguntou ficou preso enquanto se procuravam os painéis";
     soltar.set_value();
-    chamador.join();
+    chamador.parar();
     ASSERT_TRUE(r->esperar());
     EXPECT_EQ(r->unico().valor, nucleo::Json(true));
 }

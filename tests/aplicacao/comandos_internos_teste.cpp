@@ -10,6 +10,7 @@
 #include "nucleo/despacho/tabela.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo;
 using namespace trelvo::aplicacao;
@@ -389,11 +390,11 @@ TEST_F(ComandosNucleo, WidgetLogEscreveNoLogForaDaChamadaEEmOrdem) {
     auto pasta = nucleo::pasta_de_dados();
     ASSERT_TRUE(pasta);
     auto respostas = std::make_shared<nucleo::teste::RespostaGravada>();
-    std::thread pagina;
+    trelvo::nucleo::Trabalhador pagina("pagina", "teste");
     bool responderam = false;
     {
         std::lock_guard trava(nucleo::trava_do_log());
-        pagina = std::thread([&] {
+        ASSERT_TRUE(pagina.iniciar([&] {
             for (int i = 0; i < kLinhas; ++i) {
                 const std::string msg = i == 0 ? "linha\nquebrada" : "linha " + std::to_string(i);
                 nucleo::atender_chamada(
@@ -401,10 +402,10 @@ TEST_F(ComandosNucleo, WidgetLogEscreveNoLogForaDaChamadaEEmOrdem) {
                                                nucleo::Json{{"widget", "clima<b>"}, {"nivel", "Aviso"}, {"msg", msg}},
                                                nucleo::JanelaChamadora{"main", 9}, respostas});
             }
-        });
+        }));
         responderam = respostas->esperar(kLinhas);
     }
-    pagina.join();
+    pagina.parar();
     EXPECT_TRUE(responderam) << "the calls waited for the log file";
     for (const auto& r : respostas->itens()) {
         EXPECT_EQ(r.tipo, "ok");

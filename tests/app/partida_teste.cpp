@@ -12,6 +12,7 @@
 
 #include "casca/falsa.hpp"
 #include "nucleo/alocador.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo;
 using namespace trelvo::app;
@@ -157,16 +158,24 @@ TEST(PartidaNormal, AsThreadsDoProgramaDividemDuasArenas) {
         p.configurar_app = [&arenas](casca::Aplicacao& app, const nucleo::Configuracao&) {
             constexpr int kThreads = 12;
             std::barrier juntas(kThreads);
-            std::vector<std::thread> v;
-            for (int i = 0; i < kThreads; ++i)
-                v.emplace_back([&] {
+            nucleo::GrupoDeThreads v;
+            nucleo::Status partida = nucleo::Status::sucesso();
+            for (int i = 0; i < kThreads; ++i) {
+                auto s = v.iniciar("alocadora", "teste", [&] {
                     juntas.arrive_and_wait();
                     std::vector<void*> blocos;
                     for (int k = 0; k < 64; ++k) blocos.push_back(std::malloc(1024));
                     juntas.arrive_and_wait();
                     for (void* b : blocos) std::free(b);
                 });
-            for (auto& t : v) t.join();
+                // The others don't wait for one that never started.
+                if (!s) {
+                    juntas.arrive_and_drop();
+                    partida = s;
+                }
+            }
+            v.parar_e_juntar();
+            if (!partida) return partida;
             arenas = nucleo::arenas_do_alocador();
             app.sair(0);
             return nucleo::Status::sucesso();

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
-#include <thread>
 
 #include "casca/ponte.hpp"
 #include "nucleo/thread.hpp"
@@ -14,18 +14,28 @@ using namespace trelvo::casca;
 
 namespace {
 
-Construcao construcao_basica() {
+// Runs f in a thread of its own and waits for it to end.
+void em_outra_thread(std::function<void()> f) {
+    trelvo::nucleo::Trabalhador outra("outra", "teste");
+    ASSERT_TRUE(outra.iniciar(std::move(f)));
+    outra.parar();
+}
+
+// "lento" answers from the thread of `lento`, which the test owns.
+Construcao construcao_basica(trelvo::nucleo::Trabalhador* lento = nullptr) {
     Construcao c;
     c.contexto.info = {"Velunor", "0.9.0", "com.quenmarlabs.trelvo"};
     OpcoesJanela main;
     main.rotulo = "main";
     main.visivel = false;
     c.contexto.janelas.push_back(main);
-    c.ao_comando = [](ChamadaIpc ch) {
+    c.ao_comando = [lento](ChamadaIpc ch) {
         if (ch.comando == "eco") ch.resposta->ok(trelvo::nucleo::Json{{"rotulo", ch.rotulo}, {"args", ch.args}});
         else if (ch.comando == "bytes") ch.resposta->bytes({9, 8});
-        else if (ch.comando == "lento") std::thread([r = ch.resposta] { r->ok("tarde"); }).detach();
-        else if (ch.comando != "mudo") ch.resposta->erro("comando desconhecido: " + ch.comando);
+        else if (ch.comando == "lento" && lento) {
+            auto r = ch.resposta;
+            if (auto s = lento->iniciar([r] { r->ok("tarde"); }); !s) r->erro(s.erro());
+        } else if (ch.comando != "mudo") ch.resposta->erro("comando desconhecido: " + ch.comando);
     };
     return c;
 }
@@ -63,7 +73,7 @@ TEST(AplicacaoFalsaTeste, JanelasPorRotuloDeQualquerThreadEFechamento) {
     o.altura = 200;
     o.visivel = false;
     trelvo::nucleo::Resultado<std::shared_ptr<Janela>> criada = trelvo::nucleo::erro("");
-    std::thread([&] { criada = app->criar_janela(o); }).join();
+    em_outra_thread([&] { criada = app->criar_janela(o); });
     ASSERT_TRUE(criada.ok());
     auto repetida = app->criar_janela(o);
     ASSERT_FALSE(repetida.ok());
@@ -122,7 +132,8 @@ TEST(AplicacaoFalsaTeste, EventosParaTodasParaUmRotuloEOuvintes) {
 }
 
 TEST(AplicacaoFalsaTeste, InvocarRespondeJsonErroBytesEDeOutraThread) {
-    auto app = *AplicacaoFalsa::criar(construcao_basica());
+    trelvo::nucleo::Trabalhador lento("lento", "teste");
+    auto app = *AplicacaoFalsa::criar(construcao_basica(&lento));
     auto eco = app->invocar("main", "eco", trelvo::nucleo::Json{{"a", 1}}).get();
     EXPECT_EQ(eco.json, (trelvo::nucleo::Json{{"rotulo", "main"}, {"args", {{"a", 1}}}}));
     auto err = app->invocar("main", "nada").get();
@@ -130,10 +141,11 @@ TEST(AplicacaoFalsaTeste, InvocarRespondeJsonErroBytesEDeOutraThread) {
     EXPECT_EQ(err.erro, "comando desconhecido: nada");
     EXPECT_EQ(app->invocar("main", "bytes").get().bytes, (std::vector<std::uint8_t>{9, 8}));
     EXPECT_EQ(app->invocar("main", "lento").get().json, "tarde");
+    lento.parar();
     EXPECT_EQ(app->invocar("main", "mudo").get().erro, "sem resposta");
 
     std::future<RespostaIpc::Valor> f;
-    std::thread([&] { f = app->invocar("main", "eco"); }).join();
+    em_outra_thread([&] { f = app->invocar("main", "eco"); });
     EXPECT_EQ(app->processar_fila(), 1u);
     EXPECT_EQ(f.get().json["rotulo"], "main");
 }
@@ -162,7 +174,7 @@ TEST(AplicacaoFalsaTeste, BandejaFilaESaida) {
 
     std::vector<std::string> ordem;
     for (int i = 0; i < 3; ++i) app->no_principal([&, i] { ordem.push_back(std::to_string(i)); });
-    std::thread([&] { app->sair(7); }).join();
+    em_outra_thread([&] { app->sair(7); });
     std::vector<TipoEventoExecucao> run;
     int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) { run.push_back(e.tipo); });
     EXPECT_EQ(codigo, 7);
@@ -211,7 +223,7 @@ TEST(AplicacaoFalsaTeste, FecharESairEsperamAPaginaGravar) {
             f();
             while (pagina.dormir_por(std::chrono::hours(1))) {}
         };
-        ASSERT_TRUE(pagina.iniciar(std::move(responder)).ok());
+        ASSERT_TRUE(pagina.iniciar(std::move(responder)));
     });
     app->sair(0);
     int codigo = app->executar([&](Aplicacao&, const EventoExecucao& e) {
@@ -269,7 +281,7 @@ TEST(AplicacaoFalsaTeste, TemporizadoresPeloRelogioCancelamentoESaida) {
     ASSERT_TRUE(app->depois(700ms, anotar("700")));
     ASSERT_TRUE(app->depois(300ms, anotar("300")));
     auto cancelado = app->depois(300ms, anotar("cancelado"));
-    std::thread([&] { ASSERT_TRUE(app->depois(1500ms, anotar("1500, de outra thread"))); }).join();
+    em_outra_thread([&] { ASSERT_TRUE(app->depois(1500ms, anotar("1500, de outra thread"))); });
     cancelado.cancelar();
     EXPECT_EQ(app->temporizadores(), (std::vector<std::chrono::milliseconds>{300ms, 700ms, 1500ms}));
 

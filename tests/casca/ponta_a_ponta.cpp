@@ -149,6 +149,10 @@ int main() {
 
     std::function<void()> cenario;
     std::function<void()> fim;
+    // The threads the cases start: the slow commands' answers and the
+    // scenarios' drivers. Joined once the loop has ended.
+    trelvo::nucleo::GrupoDeThreads respostas;
+    trelvo::nucleo::GrupoDeThreads roteiros;
     c.ao_comando = [&, estado](ChamadaIpc ch) {
         std::unique_lock lk(estado->m);
         if (ch.comando == "pronto") {
@@ -170,7 +174,10 @@ int main() {
             ch.resposta->erro("algo deu errado", trelvo::nucleo::TipoDeErro::rede);
         } else if (ch.comando == "bytes") {
             // Answered from another thread, as slow commands do.
-            std::thread([r = ch.resposta] { r->bytes({0, 1, 254, 255}); }).detach();
+            auto r = ch.resposta;
+            const auto iniciada = respostas.iniciar("resposta", "teste", [r] { r->bytes({0, 1, 254, 255}); });
+            verificar(*estado, iniciada.ok(), "thread da resposta lenta iniciada");
+            if (!iniciada) r->erro(iniciada.erro());
         } else if (ch.comando == "mudo") {
             // No reply: the shell answers "sem resposta".
         } else if (ch.comando == "registrar") {
@@ -255,7 +262,7 @@ int main() {
         a.emitir_para("main", "so-main", trelvo::nucleo::Json{{"n", 2}});
 
         // A window created from another thread, hidden, answers its queries.
-        std::thread([&, estado] {
+        const auto criadora = roteiros.iniciar("painel-2", "teste", [&, estado] {
             OpcoesJanela o;
             o.rotulo = "painel-2";
             o.visivel = false;
@@ -277,7 +284,7 @@ int main() {
                 verificar(*estado, (*j)->definir_tipo_doca(true).ok(), "tipo doca pedido antes de mostrar");
             }
             verificar(*estado, !repetida.ok(), "rótulo repetido recusado");
-        }).detach();
+        });
 
         // Navigation elsewhere is refused: the page (and its marker) stays.
         for (auto rotulo : {"main", "painel-1"})
@@ -287,7 +294,7 @@ int main() {
                 std::lock_guard lk(estado->m);
                 estado->janela_eventos[r].push_back(nomes[static_cast<int>(ev)]);
             });
-        std::thread([&, estado] {
+        const auto roteiro = roteiros.iniciar("roteiro", "teste", [&, estado] {
             a.janela("painel-1")->focar();
             teste::esperar_ate(
                 [&] {
@@ -452,7 +459,9 @@ int main() {
             a.janela("main")->avaliar_script(
                 "window.__TRELVO__.invocar('resultado', { caso: 'nav', v: { marca: window.marca, href: location.href } "
                 "});");
-        }).detach();
+        });
+        std::lock_guard lk(estado->m);
+        verificar(*estado, criadora.ok() && roteiro.ok(), "threads do roteiro iniciadas");
     };
 
     fim = [&, estado] {
@@ -611,12 +620,14 @@ int main() {
     // The main-thread queue keeps the order of posts from several threads.
     std::vector<int> ordem;
     {
-        std::vector<std::thread> ts;
-        for (int t = 0; t < 4; ++t)
-            ts.emplace_back([&a, &ordem, t] {
+        trelvo::nucleo::GrupoDeThreads postadoras;
+        for (int t = 0; t < 4; ++t) {
+            const auto iniciada = postadoras.iniciar("postadora", "teste", [&a, &ordem, t] {
                 for (int i = 0; i < 50; ++i) a.no_principal([&ordem, t, i] { ordem.push_back(t * 1000 + i); });
             });
-        for (auto& t : ts) t.join();
+            verificar(*estado, iniciada.ok(), "thread que posta iniciada");
+        }
+        postadoras.parar_e_juntar();
     }
 
     // Tray without a tray host: built, looked up, changed; a second one with the id is refused.
@@ -635,6 +646,8 @@ int main() {
         execucao.push_back(std::string(nomes[static_cast<int>(ev.tipo)]) + ":" + std::to_string(ev.codigo));
     });
     vigia.parar();
+    roteiros.parar_e_juntar();
+    respostas.parar_e_juntar();
     bool em_ordem = ordem.size() == 200;
     for (int t = 0; t < 4 && em_ordem; ++t) {
         int anterior = -1;

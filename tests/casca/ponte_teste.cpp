@@ -1,4 +1,5 @@
 #include "casca/ponte.hpp"
+#include "nucleo/thread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -142,13 +143,13 @@ TEST(RespostaIpcTeste, PrimeiraRespostaVenceESemRespostaAoDestruir) {
     };
     {
         auto r = std::make_shared<RespostaIpc>(entrega);
-        std::vector<std::thread> ts;
+        trelvo::nucleo::GrupoDeThreads ts;
         for (int i = 0; i < 8; ++i)
-            ts.emplace_back([r, i] {
+            ASSERT_TRUE(ts.iniciar("ts", "teste", [r, i] {
                 if (i % 2) r->ok(i);
                 else r->erro("e");
-            });
-        for (auto& t : ts) t.join();
+            }));
+        ts.parar_e_juntar();
         r->bytes({1});
     }
     ASSERT_EQ(entregues.size(), 1u);

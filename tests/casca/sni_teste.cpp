@@ -11,12 +11,14 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "ferramentas/bandeja_de_teste.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 
 namespace {
 
@@ -47,7 +49,7 @@ public:
         };
         o.ao_mudar_registro = [this](bool r) { registrado_ = r; };
         std::promise<void> pronto;
-        thread_ = std::thread([this, o = std::move(o), &pronto]() mutable {
+        const auto iniciado = thread_.iniciar([this, o = std::move(o), &pronto]() mutable {
             ctx_ = g_main_context_new();
             g_main_context_push_thread_default(ctx_);
             laco_ = g_main_loop_new(ctx_, FALSE);
@@ -64,11 +66,12 @@ public:
             g_main_context_pop_thread_default(ctx_);
             g_main_context_unref(ctx_);
         });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
         pronto.get_future().wait();
     }
     ~Dono() {
         teste_dbus::sair_do_laco(ctx_, laco_);
-        thread_.join();
+        thread_.parar();
     }
     // Runs f on the item's thread and waits for it.
     void no_dono(std::function<void(ItemSni&)> f) {
@@ -105,7 +108,7 @@ public:
     }
 
 private:
-    std::thread thread_;
+    trelvo::nucleo::Trabalhador thread_{"sni", "teste"};
     GMainContext* ctx_ = nullptr;
     GMainLoop* laco_ = nullptr;
     GDBusConnection* conexao_ = nullptr;
@@ -410,13 +413,14 @@ TEST(ItemSni, PedidosRepetidosOuEnormesAoMenuTemTrabalhoLimitado) {
         std::atomic<bool> fim{false};
         std::string erro;
         GVariant* resposta = nullptr;
-        std::thread chamada([&] {
+        trelvo::nucleo::Trabalhador chamada("chamada", "teste");
+        ASSERT_TRUE(chamada.iniciar([&] {
             GVariant* args = std::string_view(c.metodo) == "GetGroupProperties"
                                  ? g_variant_new("(@ai@as)", lista_de_ids(c.ids), g_variant_new_strv(nullptr, 0))
                                  : g_variant_new("(@ai)", lista_de_ids(c.ids));
             resposta = host.chamar(menu, "com.canonical.dbusmenu", c.metodo, args, &erro);
             fim = true;
-        });
+        }));
         std::chrono::milliseconds maior{0};
         while (!fim) {
             const auto inicio = std::chrono::steady_clock::now();
@@ -424,7 +428,7 @@ TEST(ItemSni, PedidosRepetidosOuEnormesAoMenuTemTrabalhoLimitado) {
             maior = std::max(maior, std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - inicio));
         }
-        chamada.join();
+        chamada.parar();
         EXPECT_EQ(resposta, nullptr) << c.metodo;
         if (resposta) g_variant_unref(resposta);
         EXPECT_NE(erro.find("máximo"), std::string::npos) << c.metodo << ": " << erro;

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/thread.hpp"
 
 namespace teste_dbus {
 
@@ -75,12 +77,13 @@ class Servico {
 public:
     Servico(std::string nome, std::string caminho, std::string xml, const GDBusInterfaceVTable* vtable, void* dados)
         : nome_(std::move(nome)), caminho_(std::move(caminho)), xml_(std::move(xml)), vtable_(vtable), dados_(dados) {
-        thread_ = std::thread([this] { executar(); });
+        const auto iniciado = thread_.iniciar([this] { executar(); });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
         EXPECT_TRUE(esperar_ate([this] { return pronto_.load(); })) << "o serviço " << nome_ << " não subiu";
     }
     ~Servico() {
         sair_do_laco(ctx_, laco_);
-        thread_.join();
+        thread_.parar();
     }
     GDBusConnection* conexao() const { return conexao_; }
     const std::string& caminho() const { return caminho_; }
@@ -113,7 +116,7 @@ private:
     std::string nome_, caminho_, xml_;
     const GDBusInterfaceVTable* vtable_;
     void* dados_;
-    std::thread thread_;
+    trelvo::nucleo::Trabalhador thread_{"barramento", "teste"};
     GMainContext* ctx_ = nullptr;
     GMainLoop* laco_ = nullptr;
     GDBusConnection* conexao_ = nullptr;

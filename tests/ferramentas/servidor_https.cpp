@@ -146,15 +146,16 @@ ServidorHttps::ServidorHttps(std::vector<std::string> hosts, Manipulador m)
     socklen_t t = sizeof a;
     getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &t);
     porta_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { aceitar(); });
+    const auto iniciado = thread_.iniciar([this] { aceitar(); });
+    if (!iniciado) throw std::runtime_error(iniciado.erro());
 }
 
 ServidorHttps::~ServidorHttps() {
     parar_ = true;
     ::shutdown(escuta_, SHUT_RDWR);
-    thread_.join();
+    thread_.parar();
     ::close(escuta_);
-    for (auto& t : atendimentos_) t.join();
+    atendimentos_.parar_e_juntar();
     SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
 }
 
@@ -175,8 +176,7 @@ void ServidorHttps::aceitar() {
         if (::poll(&p, 1, 100) <= 0) continue;
         int fd = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::lock_guard lk(m_);
-        atendimentos_.emplace_back([this, fd] { atender(fd); });
+        if (!atendimentos_.iniciar("atendimento", "teste", [this, fd] { atender(fd); })) ::close(fd);
     }
 }
 

@@ -9,8 +9,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "nucleo/thread.hpp"
 
 namespace trelvo::teste {
 
@@ -58,10 +59,10 @@ private:
     int escuta_ = -1;
     int porta_ = 0;
     std::atomic<bool> parar_{false};
-    std::thread thread_;
+    nucleo::Trabalhador thread_{"servidor-https", "teste"};
     mutable std::mutex m_;
     std::vector<PedidoRecebido> pedidos_;
-    std::vector<std::thread> atendimentos_;
+    nucleo::GrupoDeThreads atendimentos_;
 };
 
 }  // namespace trelvo::teste

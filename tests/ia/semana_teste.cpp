@@ -7,6 +7,7 @@
 
 #include "ia/fixture_ia.hpp"
 #include "ia/semana.hpp"
+#include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 
 namespace trelvo::ia {
@@ -147,18 +148,18 @@ TEST(Semana, ArquivoGravadoLeDeVoltaNaMesmaForma) {
 
 TEST_F(SemanaTeste, AtualizacoesSimultaneasNaoPerdemPontos) {
     constexpr int kThreads = 8, kPorThread = 25;
-    std::vector<std::thread> ts;
+    trelvo::nucleo::GrupoDeThreads ts;
     for (int t = 0; t < kThreads; ++t) {
-        ts.emplace_back([&, t] {
+        ASSERT_TRUE(ts.iniciar("ts", "teste", [&, t] {
             for (int i = 0; i < kPorThread; ++i) {
                 const int n = t * kPorThread + i;
                 registrar_semana(consulta(n), arquivo(), kZera - 100000 + n);
                 // The file is never seen half written.
                 ASSERT_TRUE(nucleo::ler_json(ler(arquivo()))) << n;
             }
-        });
+        }));
     }
-    for (auto& t : ts) t.join();
+    ts.parar_e_juntar();
     auto final = nucleo::ler_json(ler(arquivo()));
     ASSERT_TRUE(final);
     EXPECT_EQ(final->size(), std::size_t(kThreads * kPorThread));

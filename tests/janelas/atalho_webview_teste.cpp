@@ -9,6 +9,7 @@
 #include "janelas/atalhos.hpp"
 #include "nucleo/despacho/despacho.hpp"
 #include "nucleo/despacho/resposta_gravada.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::janelas {
 namespace {
@@ -158,18 +159,20 @@ TEST(CorridaGanchoPagina, UmApertoAgeUmaVez) {
         std::atomic<int> largada{0};
         const char* pagina = nullptr;
         bool engolida = false;
-        std::thread t1([&] {
+        trelvo::nucleo::Trabalhador t1("t1", "teste");
+        ASSERT_TRUE(t1.iniciar([&] {
             largada.fetch_add(1);
             while (largada.load() < 2) std::this_thread::yield();
             engolida = gancho_teclado(g, amb, {S::digito_7, true, 2});
-        });
-        std::thread t2([&] {
+        }));
+        trelvo::nucleo::Trabalhador t2("t2", "teste");
+        ASSERT_TRUE(t2.iniciar([&] {
             largada.fetch_add(1);
             while (largada.load() < 2) std::this_thread::yield();
             pagina = decidir_atalho_do_webview(g, true, true, true, true, 7);
-        });
-        t1.join();
-        t2.join();
+        }));
+        t1.parar();
+        t2.parar();
         int capturas = 0;
         while (auto e = g.fila.retirar())
             if (const auto* t = std::get_if<Tecla>(&*e); t && t->atalhoCapturado) ++capturas;

@@ -10,6 +10,7 @@
 
 #include "janelas/atalhos.hpp"
 #include "janelas/gancho_do_programa.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::janelas {
 namespace {
@@ -278,10 +279,11 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
     CanalGancho canal;
     int injecoes = 0;
     std::int64_t relogio_ns = 0;
-    std::thread obs([&] {
+    trelvo::nucleo::Trabalhador obs("obs", "teste");
+    ASSERT_TRUE(obs.iniciar([&] {
         observar_fila_do_gancho(
             g.fila, canal, [&] { return relogio_ns += 10000; }, [&] { return ++injecoes, 2u; });
-    });
+    }));
     Tecla captura;
     captura.entrada_ns = 0;
     captura.atalhoCapturado = Captura{1, 3, false};
@@ -295,7 +297,7 @@ TEST(Observador, MascaraSoNasCapturasEEncaminhaTudo) {
         recebidas.push_back(std::move(*m));
     }
     g.fila.fechar();
-    obs.join();
+    obs.parar();
     ASSERT_EQ(recebidas.size(), 3u);
     EXPECT_FALSE(recebidas[0].injecao);
     ASSERT_TRUE(recebidas[1].injecao);
@@ -330,9 +332,10 @@ TEST(Canal, AcordarEncerraAEsperaUmaVezSemPerderMensagens) {
     // The wake-up went with that wait.
     canal.enviar(MensagemGancho{{}, Texto{false, "b"}});
     EXPECT_TRUE(canal.receber_por(std::chrono::hours(1)));
-    std::thread t([&] { canal.acordar(); });
+    trelvo::nucleo::Trabalhador t("t", "teste");
+    ASSERT_TRUE(t.iniciar([&] { canal.acordar(); }));
     EXPECT_FALSE(canal.receber_por(std::chrono::hours(1)));
-    t.join();
+    t.parar();
 }
 
 TEST(Microssegundos, NegativoOuGrande) {

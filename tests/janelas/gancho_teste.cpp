@@ -8,6 +8,7 @@
 
 #include "janelas/gancho.hpp"
 #include "janelas/gancho_do_programa.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/gancho_teclado_falso.hpp"
 
 namespace trelvo::janelas {
@@ -279,7 +280,8 @@ TEST(Gancho, ResincronizarAposReinstalar) {
 TEST(Gancho, FilaEntreDuasThreadsNaoPerdeNemRepete) {
     EstadoGancho g;
     constexpr std::uint32_t kTotal = 20000;
-    std::thread consumidor([&] {
+    trelvo::nucleo::Trabalhador consumidor("consumidor", "teste");
+    ASSERT_TRUE(consumidor.iniciar([&] {
         std::uint32_t esperado = 0;
         while (esperado < kTotal) {
             auto e = g.fila.retirar();
@@ -290,10 +292,10 @@ TEST(Gancho, FilaEntreDuasThreadsNaoPerdeNemRepete) {
             ASSERT_EQ(std::get<Instalado>(*e).instante_ms, esperado);
             ++esperado;
         }
-    });
+    }));
     for (std::uint32_t i = 0; i < kTotal;)
         if (g.fila.empurrar(Instalado{i, 0, 0})) ++i;
-    consumidor.join();
+    consumidor.parar();
     g.fila.fechar();
     EXPECT_FALSE(g.fila.esperar());
 }

@@ -19,6 +19,7 @@
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::linha {
 namespace {
@@ -389,7 +390,8 @@ TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {
     std::atomic<bool> fim{false};
     std::atomic<int> leituras{0}, invalidas{0};
     std::string ultima_invalida;
-    std::thread leitor([&] {
+    trelvo::nucleo::Trabalhador leitor("leitor", "teste");
+    ASSERT_TRUE(leitor.iniciar([&] {
         while (!fim) {
             std::ifstream f(ponto_ / "claude.json", std::ios::binary);
             if (!f) continue;
@@ -400,7 +402,7 @@ TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {
                 ultima_invalida = t;
             }
         }
-    });
+    }));
     std::vector<std::pair<pid_t, std::string>> execucoes;
     for (int i = 0; i < 20; ++i) {
         std::string entrada = R"({"rate_limits":{"five_hour":{"used_percentage":)" + std::to_string(i) +
@@ -410,7 +412,7 @@ TEST_F(ProgramaLinha, VinteExecucoesSobrepostas) {
     }
     for (auto& [pid, nome] : execucoes) EXPECT_EQ(terminar(pid, nome).codigo, 0);
     fim = true;
-    leitor.join();
+    leitor.parar();
     EXPECT_EQ(invalidas.load(), 0) << ultima_invalida.substr(0, 200);
     auto final = nucleo::ler_json(ler(ponto_ / "claude.json"));
     ASSERT_TRUE(final);

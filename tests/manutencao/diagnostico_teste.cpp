@@ -12,6 +12,7 @@
 #include "manutencao/redacao.hpp"
 #include "nucleo/log.hpp"
 #include "nucleo/texto.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo;
 using namespace trelvo::manutencao;
@@ -231,14 +232,14 @@ TEST(Diagnostico, LogVazioOuAusenteERelatoriosNoMesmoSegundo) {
     EXPECT_EQ(segundo->filename(), "diagnostico-2025-03-07T09-05-02Z-1.txt");
 
     // Many at once in the same second: each its own file, none lost.
-    std::vector<std::thread> ts;
+    trelvo::nucleo::GrupoDeThreads ts;
     std::vector<std::string> nomes(8);
     for (int i = 0; i < 8; ++i)
-        ts.emplace_back([&, i] {
+        ASSERT_TRUE(ts.iniciar("ts", "teste", [&, i] {
             auto r = gravar_relatorio(*tmp, "relatorio " + std::to_string(i), instante(1741338302));
             nomes[i] = r ? r->filename().string() : "erro";
-        });
-    for (auto& t : ts) t.join();
+        }));
+    ts.parar_e_juntar();
     std::sort(nomes.begin(), nomes.end());
     EXPECT_EQ(std::unique(nomes.begin(), nomes.end()), nomes.end());
     EXPECT_EQ(std::count(nomes.begin(), nomes.end(), "erro"), 0);

@@ -19,6 +19,7 @@
 #include "manutencao/atualizacao.hpp"
 #include "manutencao/minisign.hpp"
 #include "manutencao/servidor_de_atualizacao.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 
 extern char** environ;
@@ -191,13 +192,14 @@ TEST_F(Instalacao, SegundaChamadaDuranteODownloadEstaOcupada) {
     guardar_lancamento();
     servidor.definir("/velunor/download/instalador.sh", {200, {}, kInstalador, 800ms});
     std::string primeira;
-    std::thread t([&] {
+    trelvo::nucleo::Trabalhador t("t", "teste");
+    ASSERT_TRUE(t.iniciar([&] {
         auto s = instalar_atualizacao(amb, "config");
         primeira = s ? "ok" : s.erro();
-    });
+    }));
     ASSERT_TRUE(manutencao::teste::esperar([&] { return amb.estado->instalando.load(); }, 5s));
     EXPECT_EQ(instalar_atualizacao(amb, "config").falha().tipo, nucleo::TipoDeErro::ocupado);
-    t.join();
+    t.parar();
     EXPECT_EQ(primeira, "ok");
     EXPECT_EQ(downloads(), 1u);
 }

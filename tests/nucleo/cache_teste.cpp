@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nucleo/cache.hpp"
+#include "nucleo/thread.hpp"
 #include "pasta_de_teste.hpp"
 
 using namespace trelvo;
@@ -233,40 +234,42 @@ TEST(PortaDeRede, UmPorHostAteOLimiteEALimpezaSozinha) {
     EXPECT_EQ(porta.hosts_em_uso(), std::set<std::string>(hosts.begin(), hosts.end()));
 
     // One host past the bound and a second request to a busy host: both wait.
-    std::thread alem([&] {
+    Trabalhador alem("alem", "teste"), mesmo("mesmo", "teste");
+    ASSERT_TRUE(alem.iniciar([&] {
         auto v = porta.do_host("outro.test");
         anotar("outro entrou");
-    });
-    std::thread mesmo([&] {
+    }));
+    ASSERT_TRUE(mesmo.iniciar([&] {
         auto v = porta.do_host(hosts[1]);
         anotar("h1 de novo");
-    });
+    }));
     esperar_que_esperem(2);
     anotar("solta h0");
     vezes[0].reset();
-    alem.join();
+    alem.parar();
     anotar("solta h1");
     vezes[1].reset();
-    mesmo.join();
+    mesmo.parar();
     EXPECT_EQ(eventos, (std::vector<std::string>{"solta h0", "outro entrou", "solta h1", "h1 de novo"}));
 
     // The whole network once the two still held end; a request meanwhile waits behind it.
     eventos.clear();
-    std::thread limpeza([&] {
+    Trabalhador limpeza("limpeza", "teste"), depois("depois", "teste");
+    ASSERT_TRUE(limpeza.iniciar([&] {
         auto v = porta.inteira();
         anotar("limpeza");
-    });
+    }));
     esperar_que_esperem(1);
-    std::thread depois([&] {
+    ASSERT_TRUE(depois.iniciar([&] {
         auto v = porta.do_host("novo.test");
         anotar("novo");
-    });
+    }));
     esperar_que_esperem(2);
     anotar("soltas");
     vezes[2].reset();
     vezes[3].reset();
-    limpeza.join();
-    depois.join();
+    limpeza.parar();
+    depois.parar();
     EXPECT_EQ(eventos, (std::vector<std::string>{"soltas", "limpeza", "novo"}));
     EXPECT_TRUE(porta.hosts_em_uso().empty());
 }

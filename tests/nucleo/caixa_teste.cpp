@@ -1,4 +1,5 @@
 #include "nucleo/caixa.hpp"
+#include "nucleo/thread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,14 @@ using namespace std::chrono_literals;
 TEST(CaixaDeMensagens, FecharAcordaQuemEsperaEEntregaOQueJaChegou) {
     CaixaDeMensagens<int> caixa;
     std::atomic<int> soltos{0};
-    std::vector<std::thread> receptores;
+    GrupoDeThreads receptores;
     for (int i = 0; i < 3; ++i)
-        receptores.emplace_back([&] {
+        ASSERT_TRUE(receptores.iniciar("receptor", "teste", [&] {
             if (!caixa.receber()) soltos.fetch_add(1);
-        });
+        }));
     while (caixa.esperando() != 3) std::this_thread::yield();
     caixa.fechar();
-    for (auto& t : receptores) t.join();
+    receptores.parar_e_juntar();
     EXPECT_EQ(soltos.load(), 3) << "each waiter woke without a message";
 
     CaixaDeMensagens<std::string> outra;
@@ -73,16 +74,18 @@ TEST(CaixaDeMensagens, AcordarEPrazo) {
     EXPECT_FALSE(caixa.receber()) << "the wake-up given before the wait";
     EXPECT_FALSE(caixa.receber_por(1ms)) << "only once";
 
-    std::thread t([&] {
+    Trabalhador acordador("acordador", "teste");
+    ASSERT_TRUE(acordador.iniciar([&] {
         while (caixa.esperando() != 1) std::this_thread::yield();
         caixa.acordar();
-    });
+    }));
     EXPECT_FALSE(caixa.receber()) << "the wake-up during the wait";
-    t.join();
+    acordador.parar();
 
-    std::thread emissor([&] { caixa.enviar(7); });
+    Trabalhador emissor("emissor", "teste");
+    ASSERT_TRUE(emissor.iniciar([&] { caixa.enviar(7); }));
     EXPECT_EQ(caixa.receber(), 7);
-    emissor.join();
+    emissor.parar();
     EXPECT_FALSE(caixa.fechada());
 }
 

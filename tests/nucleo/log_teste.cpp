@@ -38,6 +38,7 @@ TEST(Log, FormataLinhas) {
 #include <thread>
 
 #include "nucleo/json.hpp"
+#include "nucleo/thread.hpp"
 #include "pasta_de_teste.hpp"
 
 extern char** environ;
@@ -161,13 +162,13 @@ TEST(LogArquivo, VariasThreadsEOutroProcessoRodamUmaVezSo) {
     std::string quantas = std::to_string(kDoOutro);
     char* argv[] = {const_cast<char*>(TRELVO_ESCRITOR_DE_LOG), const_cast<char*>("outro"), quantas.data(), nullptr};
     ASSERT_EQ(::posix_spawn(&filho, TRELVO_ESCRITOR_DE_LOG, nullptr, nullptr, argv, environ), 0);
-    std::vector<std::thread> ts;
+    GrupoDeThreads escritores;
     for (int t = 0; t < kThreads; ++t)
-        ts.emplace_back([t] {
+        ASSERT_TRUE(escritores.iniciar("escritor", "teste", [t] {
             for (int i = 0; i < kPorThread; ++i)
                 registrar_log("info", "thread-" + std::to_string(t), std::to_string(i));
-        });
-    for (auto& t : ts) t.join();
+        }));
+    escritores.parar_e_juntar();
     int estado = 0;
     ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);

@@ -14,6 +14,7 @@
 
 using namespace std::string_literals;
 
+#include "nucleo/thread.hpp"
 #include "nucleo/utilidades.hpp"
 #include "pasta_de_teste.hpp"
 
@@ -107,13 +108,14 @@ TEST(Utilidades, EscreverTudo) {
     ASSERT_EQ(::pipe(fds), 0);
     const std::string grande(1 << 20, 'x');
     std::string lido;
-    std::thread leitor([&] {
+    Trabalhador leitor("leitor", "teste");
+    ASSERT_TRUE(leitor.iniciar([&] {
         char buf[65536];
         for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) lido.append(buf, static_cast<std::size_t>(n));
-    });
+    }));
     EXPECT_TRUE(escrever_tudo(fds[1], grande));
     ::close(fds[1]);
-    leitor.join();
+    leitor.parar();
     EXPECT_EQ(lido, grande);
 
     ASSERT_EQ(::pipe(fds), 0);
@@ -128,14 +130,14 @@ TEST(Utilidades, EscreverTudo) {
 TEST(Utilidades, EscritoresConcorrentesNuncaMisturamConteudos) {
     PastaDeDados pasta;
     const fs::path alvo = pasta.raiz() / "estado.json";
-    std::vector<std::thread> ts;
+    GrupoDeThreads escritores;
     for (char letra = 'a'; letra < 'a' + 6; ++letra) {
-        ts.emplace_back([&alvo, letra] {
+        ASSERT_TRUE(escritores.iniciar("escritor", "teste", [&alvo, letra] {
             const std::string conteudo(200000, letra);
             for (int i = 0; i < 20; ++i) ASSERT_TRUE(gravar_arquivo_atomico(alvo, conteudo).ok());
-        });
+        }));
     }
-    for (auto& t : ts) t.join();
+    escritores.parar_e_juntar();
     const std::string final = nucleo::teste::ler(alvo);
     ASSERT_EQ(final.size(), 200000u);
     EXPECT_EQ(final, std::string(200000, final[0]));

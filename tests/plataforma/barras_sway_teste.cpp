@@ -11,10 +11,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/json.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/linux/barras_sway.hpp"
 
 using namespace trelvo::plataforma;
@@ -86,11 +88,12 @@ public:
         : ipc_(escutar(pasta / "sway.sock")), wayland_(escutar(pasta / "wayland-9")) {
         ::setenv("SWAYSOCK", (pasta / "sway.sock").c_str(), 1);
         ::setenv("WAYLAND_DISPLAY", (pasta / "wayland-9").c_str(), 1);
-        laco_ = std::thread([this] { servir(); });
+        const auto iniciado = laco_.iniciar([this] { servir(); });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
     }
     ~SwayDeTeste() {
         parar_ = true;
-        laco_.join();
+        laco_.parar();
         for (const int fd : clientes_) ::close(fd);
         ::close(ipc_);
         ::close(wayland_);
@@ -178,7 +181,7 @@ private:
     std::mutex m_;
     std::vector<int> assinantes_;
     std::string modo_ = "dock";
-    std::thread laco_;
+    trelvo::nucleo::Trabalhador laco_{"laco", "teste"};
 };
 
 }  // namespace
@@ -201,14 +204,15 @@ TEST(BarrasSway, EsperaPelosEventosDoSway) {
     std::mutex m;
     std::condition_variable cv;
     int fins = 0;
-    std::thread espera([&] {
+    trelvo::nucleo::Trabalhador espera("espera", "teste");
+    ASSERT_TRUE(espera.iniciar([&] {
         for (int i = 0; i < 4; ++i) {
             barras->esperar_mudanca(std::chrono::hours(1));
             std::lock_guard lk(m);
             ++fins;
             cv.notify_all();
         }
-    });
+    }));
     const auto ate = [&](int n) {
         std::unique_lock lk(m);
         return cv.wait_for(lk, std::chrono::seconds(20), [&] { return fins >= n; });
@@ -222,7 +226,7 @@ TEST(BarrasSway, EsperaPelosEventosDoSway) {
     EXPECT_TRUE(ate(3)) << "o aviso do segundo esconder";
     // Nothing more comes from sway: only acordar ends the last wait.
     barras->acordar();
-    espera.join();
+    espera.parar();
     EXPECT_EQ(fins, 4);
     barras->mostrar_todas();
     EXPECT_EQ(sway.modo(), "dock");

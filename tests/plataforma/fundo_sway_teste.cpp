@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/thread.hpp"
 
 namespace trelvo::plataforma {
 namespace {
@@ -61,7 +63,7 @@ public:
         std::strncpy(a.sun_path, caminho_.c_str(), sizeof a.sun_path - 1);
         EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
         EXPECT_EQ(::listen(fd_, 1), 0);
-        t_ = std::thread([this] {
+        const auto iniciado = t_.iniciar([this] {
             const int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             char buf[4096];
@@ -73,11 +75,12 @@ public:
             (void)::recv(c, &x, 1, 0);
             ::close(c);
         });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
     }
     ~FalsoSway() {
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
-        t_.join();
+        t_.parar();
     }
     const std::string& recebido() const { return recebido_; }
 
@@ -85,7 +88,7 @@ private:
     fs::path caminho_;
     std::string resposta_;
     int fd_ = -1;
-    std::thread t_;
+    trelvo::nucleo::Trabalhador t_{"sway", "teste"};
     std::string recebido_;
 };
 

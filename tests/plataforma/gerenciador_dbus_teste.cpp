@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "nucleo/pasta_de_teste.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
 
 using namespace trelvo;
@@ -29,13 +31,14 @@ constexpr const char* kInterface = R"(
 class GerenciadorNoBarramento {
 public:
     GerenciadorNoBarramento() {
-        thread_ = std::thread([this] { rodar(); });
+        const auto iniciado = thread_.iniciar([this] { rodar(); });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
         std::unique_lock lk(m_);
         cv_.wait(lk, [this] { return pronto_; });
     }
     ~GerenciadorNoBarramento() {
         g_main_loop_quit(laco_);
-        thread_.join();
+        thread_.parar();
     }
     std::vector<std::string> pedidos() {
         std::lock_guard lk(m_);
@@ -94,7 +97,7 @@ private:
         g_main_context_unref(ctx);
     }
 
-    std::thread thread_;
+    trelvo::nucleo::Trabalhador thread_{"gerenciador", "teste"};
     GMainLoop* laco_ = nullptr;
     std::mutex m_;
     std::condition_variable cv_;

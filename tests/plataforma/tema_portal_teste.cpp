@@ -17,6 +17,7 @@
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/aparencia_falsa.hpp"
 
 namespace trelvo::plataforma {
@@ -123,7 +124,11 @@ TEST(TemaPortal, LeOEsquemaESegueAsMudancas) {
         auto tema = criar_tema_portal({BarramentoDeTeste::endereco, 2000ms});
         if (c.primeira_leitura_noutra_thread) {
             bool disponivel = false;
-            std::thread([&] { disponivel = tema->disponivel(); }).join();
+            {
+                trelvo::nucleo::Trabalhador outra("outra", "teste");
+                ASSERT_TRUE(outra.iniciar([&] { disponivel = tema->disponivel(); }));
+                outra.parar();
+            }
             ASSERT_TRUE(disponivel);
         }
         ASSERT_TRUE(tema->disponivel());
@@ -214,10 +219,11 @@ TEST(TemaDoDesktop, EscolheNoPrimeiroUsoUmaVez) {
         return escolhido;
     });
     EXPECT_EQ(escolhas.load(), 0) << "criar não escolhe";
-    std::vector<std::thread> threads;
+    trelvo::nucleo::GrupoDeThreads threads;
     std::atomic<int> disponiveis{0};
-    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { disponiveis += tema->disponivel() ? 1 : 0; });
-    for (auto& t : threads) t.join();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(threads.iniciar("threads", "teste", [&] { disponiveis += tema->disponivel() ? 1 : 0; }));
+    threads.parar_e_juntar();
     EXPECT_EQ(escolhas.load(), 1);
     EXPECT_EQ(disponiveis.load(), 8);
 

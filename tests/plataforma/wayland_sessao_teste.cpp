@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/sessao.hpp"
 #include "plataforma/wayland/janelas_wayland.hpp"
 #include "plataforma/wayland/sway_ipc.hpp"
@@ -168,7 +169,8 @@ TEST(Sessao, CompositorQueDemoraAResponderAindaDecide) {
               nullptr);
 
     std::atomic<bool> fim{false};
-    std::thread compositor([&] {
+    trelvo::nucleo::Trabalhador compositor("compositor", "teste");
+    ASSERT_TRUE(compositor.iniciar([&] {
         // Still starting: nothing the client sent is read for a while.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         wl_event_loop* laco = wl_display_get_event_loop(servidor);
@@ -176,12 +178,12 @@ TEST(Sessao, CompositorQueDemoraAResponderAindaDecide) {
             wl_display_flush_clients(servidor);
             wl_event_loop_dispatch(laco, 20);
         }
-    });
+    }));
     ::setenv("WAYLAND_DISPLAY", caminho.c_str(), 1);
     const auto globais = consultar_compositor();
     ::unsetenv("WAYLAND_DISPLAY");
     fim = true;
-    compositor.join();
+    compositor.parar();
     wl_display_destroy(servidor);
     ASSERT_TRUE(globais.has_value()) << "the compositor's answer was not awaited";
     EXPECT_TRUE(globais->camadas);

@@ -17,6 +17,7 @@
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/cofre_falso.hpp"
 #include "plataforma/gio/notificacoes_freedesktop.hpp"
 #include "servicos/ativacao.hpp"
@@ -229,7 +230,8 @@ TEST(AvisosNoBarramento, AvisosDeixadosNaTelaSaoAtendidosDepoisDaSaida) {
     plataforma::OpcoesDaEspera espera;
     espera.endereco_do_barramento = BarramentoDeTeste::endereco;
     nucleo::Status status = nucleo::erro("não terminou");
-    std::thread t([&] {
+    trelvo::nucleo::Trabalhador t("t", "teste");
+    ASSERT_TRUE(t.iniciar([&] {
         status = plataforma::esperar_cliques_pendentes(
             pendentes,
             [&](const std::string& e) {
@@ -238,7 +240,7 @@ TEST(AvisosNoBarramento, AvisosDeixadosNaTelaSaoAtendidosDepoisDaSaida) {
             },
             espera);
         terminou = true;
-    });
+    }));
     // Clicks on B's body until the waiter listens (earlier ones reach nobody).
     ASSERT_TRUE(teste::esperar_ate(
         [&] {
@@ -262,7 +264,7 @@ TEST(AvisosNoBarramento, AvisosDeixadosNaTelaSaoAtendidosDepoisDaSaida) {
     servidor.emitir_do_servidor("NotificationClosed", g_variant_new("(uu)", r[0].id, 2u));
     servidor.emitir_do_servidor("NotificationClosed", g_variant_new("(uu)", r[1].id, 2u));
     EXPECT_TRUE(teste::esperar_ate([&] { return terminou.load(); }, 10s));
-    t.join();
+    t.parar();
     EXPECT_TRUE(status.ok()) << status.erro();
 }
 
@@ -280,17 +282,18 @@ TEST(AvisosNoBarramento, EsperaAcabaSemServidorOuNoPrazo) {
         // The server leaves while we wait.
         auto servidor = std::make_unique<ServidorDeNotificacoes>();
         std::atomic<bool> terminou{false};
-        std::thread t([&] {
+        trelvo::nucleo::Trabalhador t("t", "teste");
+        ASSERT_TRUE(t.iniciar([&] {
             EXPECT_TRUE(plataforma::esperar_cliques_pendentes(
                             pendentes, [&](const std::string&) { ++cliques; }, espera)
                             .ok());
             terminou = true;
-        });
+        }));
         std::this_thread::sleep_for(200ms);
         EXPECT_FALSE(terminou.load());
         servidor.reset();
         EXPECT_TRUE(teste::esperar_ate([&] { return terminou.load(); }, 10s));
-        t.join();
+        t.parar();
     }
     // The time is up with the toast still on screen.
     ServidorDeNotificacoes servidor;

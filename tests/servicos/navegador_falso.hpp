@@ -11,12 +11,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nucleo/resultado.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/escuta_local.hpp"
 #include "servicos/oauth.hpp"
 
@@ -79,24 +80,27 @@ public:
             std::lock_guard lk(m_);
             url_ = std::string(url);
             auto pedidos = roteiro_(url_);
-            threads_.emplace_back([this, pedidos] {
+            auto t = std::make_unique<nucleo::Trabalhador>("navegador", "teste");
+            const auto iniciado = t->iniciar([this, pedidos] {
                 for (const auto& p : pedidos) {
                     std::string r = pedir_local(porta_, p);
                     std::lock_guard lk2(m_);
                     respostas_.push_back(std::move(r));
                 }
             });
+            if (!iniciado) return iniciado;
+            threads_.push_back(std::move(t));
             return nucleo::Status::sucesso();
         };
     }
 
     void esperar() {
-        std::vector<std::thread> ts;
+        std::vector<std::unique_ptr<nucleo::Trabalhador>> ts;
         {
             std::lock_guard lk(m_);
             ts.swap(threads_);
         }
-        for (auto& t : ts) t.join();
+        for (auto& t : ts) t->parar();
     }
     std::string url() {
         std::lock_guard lk(m_);
@@ -114,7 +118,7 @@ private:
     std::mutex m_;
     std::string url_;
     std::vector<std::string> respostas_;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<nucleo::Trabalhador>> threads_;
 };
 
 }  // namespace trelvo::servicos::teste

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "nucleo/thread.hpp"
 #include "servicos/apoio.hpp"
 #include "servicos/erros.hpp"
 #include "servicos/tokens.hpp"
@@ -397,14 +398,14 @@ TEST(WidgetHttp, UmaChaveUmPedido) {
         ++atendidos;
         return RespostaTeste{200, {}, "uma vez", 300ms};
     });
-    std::vector<std::thread> threads;
+    trelvo::nucleo::GrupoDeThreads threads;
     std::vector<std::string> corpos(5);
     for (std::size_t i = 0; i < corpos.size(); ++i)
-        threads.emplace_back([&, i] {
+        ASSERT_TRUE(threads.iniciar("threads", "teste", [&, i] {
             auto r = executar_widget_http(t.ctx, ler_url("clima", "https://api.clima.test/juntos", 600));
             corpos[i] = r ? r->corpo : r.erro();
-        });
-    for (auto& th : threads) th.join();
+        }));
+    threads.parar_e_juntar();
     EXPECT_EQ(atendidos.load(), 1);
     for (const auto& c : corpos) EXPECT_EQ(c, "uma vez");
 }
@@ -429,15 +430,16 @@ TEST(WidgetHttp, UmHostLentoNaoAtrasaOsOutros) {
         std::lock_guard lk(m);
         eventos.push_back(std::move(e));
     };
-    std::thread lento([&] {
+    trelvo::nucleo::Trabalhador lento("lento", "teste");
+    ASSERT_TRUE(lento.iniciar([&] {
         auto r = executar_widget_http(t.ctx, ler_url("clima", "https://api.clima.test/devagar"));
         anotar("lento: " + (r ? r->corpo : r.erro()));
-    });
+    }));
     chegou.get_future().wait();
     auto r = executar_widget_http(t.ctx, ler_url("agenda", "https://dados.ibge.test/x"));
     anotar("rápido: " + (r ? r->corpo : r.erro()));
     soltar.set_value();
-    lento.join();
+    lento.parar();
     EXPECT_EQ(eventos, (std::vector<std::string>{"rápido: rápido", "lento: lento"}));
 }
 

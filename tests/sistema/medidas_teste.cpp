@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ferramentas/arvore_de_arquivos.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/medidores_falsos.hpp"
 #include "plataforma/linux/medidores_linux.hpp"
 #include "sistema/medidas.hpp"
@@ -227,18 +228,20 @@ TEST_F(AmostradorDeMedidas, DuasPrimeirasChamadasAoMesmoTempoDividemUmaAmostra) 
         cpu_a(30);
     };
     Medidas ra, rb;
-    std::thread ta([&] { ra = a.amostrar(true); });
+    trelvo::nucleo::Trabalhador ta("ta", "teste");
+    ASSERT_TRUE(ta.iniciar([&] { ra = a.amostrar(true); }));
     dormindo.get_future().wait();
     std::atomic<bool> chamando{false};
-    std::thread tb([&] {
+    trelvo::nucleo::Trabalhador tb("tb", "teste");
+    ASSERT_TRUE(tb.iniciar([&] {
         chamando = true;
         rb = a.amostrar(true);
-    });
+    }));
     while (!chamando) std::this_thread::yield();
     std::this_thread::sleep_for(100ms);  // the second call is now at the sampler's door
     liberar.set_value();
-    ta.join();
-    tb.join();
+    ta.parar();
+    tb.parar();
     EXPECT_EQ(leitor.leituras_cpu, 2);  // the first reading and one sample
     EXPECT_FLOAT_EQ(ra.cpu, 30);
     EXPECT_EQ(rb.cpu, ra.cpu);
@@ -421,7 +424,8 @@ TEST(AcompanhamentoComThread, AmostraEnquantoAlguemSegueEParaQuandoPedido) {
     ac.iniciar();
     // The processor busy at 20 % for a second, then at 60 %, and so on (the
     // sampler measures over 0.7 s at least).
-    std::thread mudar([&] {
+    trelvo::nucleo::Trabalhador mudar("mudar", "teste");
+    ASSERT_TRUE(mudar.iniciar([&] {
         for (int i = 0; i < 6000; ++i) {
             {
                 std::lock_guard lk(m);
@@ -433,14 +437,14 @@ TEST(AcompanhamentoComThread, AmostraEnquantoAlguemSegueEParaQuandoPedido) {
             });
             std::this_thread::sleep_for(5ms);
         }
-    });
+    }));
     ac.seguir("main", true);
     {
         std::unique_lock lk(m);
         EXPECT_TRUE(cv.wait_for(lk, 30s, [&] { return recebidos.size() >= 3; }))
             << recebidos.size() << " amostras enviadas, " << leitor.leituras_cpu << " leituras";
     }
-    mudar.join();
+    mudar.parar();
     ac.parar();
     const int leituras = leitor.leituras_cpu;
     ac.seguir("main", true);

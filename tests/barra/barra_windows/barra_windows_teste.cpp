@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/barra_tarefas_simulada.hpp"
 #include "plataforma/falsos/processos_falsos.hpp"
 
@@ -303,13 +304,13 @@ TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
         BarraComGatilho gatilho(arq_barra_);
         auto bw = criar(&gatilho);
         bw->mantenedor_iniciado = true;  // steps are driven by hand here
-        std::thread restaurador;
+        trelvo::nucleo::Trabalhador restaurador("restaurador", "teste");
         std::atomic<bool> restaurou{false};
         auto no_meio = [&] {
-            restaurador = std::thread([&] {
+            ASSERT_TRUE(restaurador.iniciar([&] {
                 bw->restaurar();
                 restaurou = true;
-            });
+            }));
             // Give it every chance to run to the end; with the lock it can't.
             esperar_ate([&] { return restaurou.load(); }, std::chrono::milliseconds(300));
         };
@@ -322,7 +323,7 @@ TEST_F(BarraWindowsTeste, RestauracaoNoMeioNaoEDesfeita) {
             gatilho.antes_de_definir = no_meio;
             bw->aplicar(nucleo::ModoBarraWindows::Oculta);
         }
-        restaurador.join();
+        restaurador.parar();
         auto f = foto();
         EXPECT_TRUE(f.visivel);
         EXPECT_EQ(f.estado, 2);

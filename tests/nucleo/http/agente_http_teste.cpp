@@ -6,6 +6,7 @@
 
 #include "ferramentas/servidor_https.hpp"
 #include "nucleo/http/agente_http.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo;
 using namespace trelvo::nucleo;
@@ -249,11 +250,12 @@ TEST(AgenteHttp, InterromperEncerraChamadasEmCursoEAsSeguintes) {
     });
     auto a = agente_para(s);
     std::optional<ResultadoHttp> r;
-    std::thread t([&] { r.emplace(a->executar({"GET", "https://api.exemplo.test/preso"})); });
+    Trabalhador t("pedido", "teste");
+    ASSERT_TRUE(t.iniciar([&] { r.emplace(a->executar({"GET", "https://api.exemplo.test/preso"})); }));
     for (int i = 0; i < 1000 && recebidos.load() == 0; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(recebidos.load(), 1);
     a->interromper();
-    t.join();
+    t.parar();
     ASSERT_FALSE(r->ok());
     EXPECT_EQ(r->erro().tipo, ErroHttp::Tipo::rede);
     EXPECT_EQ(r->erro().descricao, "o programa está encerrando");

@@ -8,10 +8,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/radios_falsos.hpp"
 #include "plataforma/gio/rede_networkmanager.hpp"
 #include "sistema/conexoes/conexoes.hpp"
@@ -61,13 +63,14 @@ public:
     };
 
     explicit NetworkManagerFalso(bool mudo = false) : mudo_(mudo) {
-        t_ = std::thread([this] { rodar(); });
+        const auto iniciado = t_.iniciar([this] { rodar(); });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
         std::unique_lock lk(m_);
         cv_.wait(lk, [&] { return pronto_; });
     }
     ~NetworkManagerFalso() {
         g_main_loop_quit(laco_);
-        t_.join();
+        t_.parar();
     }
     template <typename F>
     void mudar(F f) {
@@ -151,7 +154,7 @@ private:
     bool pronto_ = false;
     Estado estado_;
     GMainLoop* laco_ = nullptr;
-    std::thread t_;
+    trelvo::nucleo::Trabalhador t_{"networkmanager", "teste"};
 };
 
 nucleo::Json rede_lida(plataforma::Rede& rede) {

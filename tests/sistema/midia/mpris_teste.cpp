@@ -11,10 +11,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
 #include "nucleo/codificacao.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/midia_falsa.hpp"
 #include "plataforma/gio/midia_mpris.hpp"
 #include "sistema/midia/midia.hpp"
@@ -58,13 +60,14 @@ public:
 
     // mudo: owns the name and drops every call it gets.
     ReprodutorNoBarramento(std::string nome, bool mudo) : nome_(std::move(nome)), mudo_(mudo) {
-        t_ = std::thread([this] { rodar(); });
+        const auto iniciado = t_.iniciar([this] { rodar(); });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
         std::unique_lock lk(m_);
         cv_.wait(lk, [&] { return pronto_; });
     }
     ~ReprodutorNoBarramento() {
         g_main_loop_quit(laco_);
-        t_.join();
+        t_.parar();
     }
 
     template <typename F>
@@ -187,7 +190,7 @@ private:
 
     std::string nome_;
     bool mudo_;
-    std::thread t_;
+    trelvo::nucleo::Trabalhador t_{"mpris", "teste"};
     GMainLoop* laco_ = nullptr;
     GDBusConnection* c_ = nullptr;
     std::mutex m_;
