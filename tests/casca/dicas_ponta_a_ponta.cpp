@@ -17,6 +17,7 @@
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 
 // Last: Xlib's macros (Status) would clash with the project's names.
 #include <X11/Xatom.h>
@@ -110,7 +111,7 @@ int main() {
 
     Estado e;
     std::shared_ptr<Aplicacao> app;
-    std::thread cenario;
+    trelvo::nucleo::Trabalhador cenario("cenario", "teste");
     c.ao_comando = [&](ChamadaIpc ch) {
         ch.resposta->ok(nullptr);
         if (ch.comando != "carregou") return;
@@ -120,8 +121,8 @@ int main() {
             e.carregadas.insert(ch.rotulo);
             ambas = e.carregadas.size() == 2;
         }
-        if (!ambas || cenario.joinable()) return;
-        cenario = std::thread([&] {
+        if (!ambas || cenario.rodando()) return;
+        const auto iniciado = cenario.iniciar([&] {
             // Over the main window, a pixel to and fro until its tooltip shows.
             const int px = 400, py = 260;
             std::vector<Retangulo> dicas;
@@ -199,9 +200,13 @@ int main() {
             }
             app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
         });
+        if (!iniciado) {
+            verificar(e, false, "the scenario's thread: " + iniciado.erro());
+            app->sair(1);
+        }
     };
     const int codigo = bancada::executar_gtk(std::move(c), og, app);
-    if (cenario.joinable()) cenario.join();
+    cenario.parar();
     std::printf("%s (%d falhas)\n", codigo == 0 && e.falhas == 0 ? "PASSOU" : "FALHOU", e.falhas);
     return codigo == 0 && e.falhas == 0 ? 0 : 1;
 }

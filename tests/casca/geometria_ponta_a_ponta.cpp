@@ -18,6 +18,7 @@
 #include "casca/gtk.hpp"
 #include "casca/gtk/janela_gtk.hpp"
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 using namespace std::chrono_literals;
@@ -241,22 +242,27 @@ int main() {
 
     Estado e;
     std::shared_ptr<Aplicacao> app;
-    std::thread roteiro;
+    trelvo::nucleo::Trabalhador roteiro("roteiro", "teste");
     c.ao_comando = [&](ChamadaIpc ch) {
         ch.resposta->ok(nullptr);
         if (ch.comando != "carregou") return;
         {
             std::lock_guard lk(e.m);
             e.carregadas.insert(ch.rotulo);
-            if (e.carregadas.size() != 2 || roteiro.joinable()) return;
+            if (e.carregadas.size() != 2 || roteiro.rodando()) return;
         }
-        roteiro = std::thread([&] {
-            cenario(*app, e);
-            app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
-        });
+        if (!roteiro
+                 .iniciar([&] {
+                     cenario(*app, e);
+                     app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
+                 })
+                 .ok()) {
+            verificar(e, false, "the scenario's thread started");
+            app->sair(1);
+        }
     };
     const int codigo = bancada::executar_gtk(std::move(c), og, app);
-    if (roteiro.joinable()) roteiro.join();
+    roteiro.parar();
     std::printf("%s (%d falhas)\n", codigo == 0 && e.falhas == 0 ? "PASSOU" : "FALHOU", e.falhas);
     return codigo == 0 && e.falhas == 0 ? 0 : 1;
 }

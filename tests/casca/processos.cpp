@@ -17,6 +17,7 @@
 
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 using namespace std::chrono_literals;
@@ -92,7 +93,7 @@ int main() {
         return ate([&] { return !app->janela(rotulo); });
     };
 
-    std::thread cenario;
+    trelvo::nucleo::Trabalhador cenario("cenario", "teste");
     std::vector<std::shared_ptr<RespostaIpc>> adiadas;  // a-3's, one per document (under e.m)
     c.ao_comando = [&](ChamadaIpc ch) {
         if (ch.comando == "lento") {
@@ -124,7 +125,7 @@ int main() {
         }
         e.cv.notify_all();
         if (ch.rotulo != "main") return;
-        cenario = std::thread([&] {
+        const auto iniciado = cenario.iniciar([&] {
             std::set<pid_t> so_main;
             verificar(e, ate([&] { return (so_main = processos_web()).size() == 1; }), "one web process for main");
             verificar(e, abrir("a-1", "a") && abrir("a-2", "a"), "two windows of group a loaded");
@@ -176,9 +177,13 @@ int main() {
             verificar(e, fechar("a-3"), "then closed");
             app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
         });
+        if (!iniciado) {
+            verificar(e, false, "the scenario's thread: " + iniciado.erro());
+            app->sair(1);
+        }
     };
     const int codigo = bancada::executar_gtk(std::move(c), og, app);
-    if (cenario.joinable()) cenario.join();
+    cenario.parar();
     std::printf("%s (%d falhas)\n", codigo == 0 && e.falhas == 0 ? "PASSOU" : "FALHOU", e.falhas);
     return codigo == 0 && e.falhas == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 using namespace std::chrono_literals;
@@ -110,7 +111,7 @@ int main() {
         return false;
     };
 
-    std::thread cenario;
+    trelvo::nucleo::Trabalhador cenario("cenario", "teste");
     c.ao_comando = [&](ChamadaIpc ch) {
         ch.resposta->ok(nullptr);
         {
@@ -129,8 +130,8 @@ int main() {
                 if (!app->janela("main")->visivel().valor()) e.escondida_em = agora_ms();
             });
         }
-        if (ch.comando != "carregou" || cenario.joinable()) return;
-        cenario = std::thread([&] {
+        if (ch.comando != "carregou" || cenario.rodando()) return;
+        const auto iniciado = cenario.iniciar([&] {
             verificar(e, com_o_teclado(), "the page's field has the keyboard");
             verificar(e, std::system("xdotool key Escape") == 0, "xdotool key Escape");
             verificar(e, esperar("escape-fim", 1), "the page was done with Escape");
@@ -161,9 +162,13 @@ int main() {
             verificar(e, tudo, "both keys typed reached the page (it shows \"" + visto + "\")");
             app->no_principal([&] { app->sair(e.falhas ? 1 : 0); });
         });
+        if (!iniciado) {
+            verificar(e, false, "the scenario's thread: " + iniciado.erro());
+            app->sair(1);
+        }
     };
     const int codigo = bancada::executar_gtk(std::move(c), og, app);
-    if (cenario.joinable()) cenario.join();
+    cenario.parar();
     std::printf("%s (%d falhas)\n", codigo == 0 && e.falhas == 0 ? "PASSOU" : "FALHOU", e.falhas);
     return codigo == 0 && e.falhas == 0 ? 0 : 1;
 }

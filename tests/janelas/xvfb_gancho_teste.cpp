@@ -16,6 +16,7 @@
 #include "ferramentas/apoio.hpp"
 #include "janelas/atalhos.hpp"
 #include "janelas/gancho_do_programa.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/falsos/janelas_atalho_falsa.hpp"
 #include "plataforma/x11/x11_gancho_teclado.hpp"
 
@@ -93,15 +94,17 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
 
     std::atomic<bool> parar{false};
-    std::thread thread_do_gancho([&] {
+    trelvo::nucleo::Trabalhador thread_do_gancho("thread_do_gancho", "teste");
+    ASSERT_TRUE(thread_do_gancho.iniciar([&] {
         while (!parar) gancho->bombear(20ms);
         gancho->remover();
-    });
+    }));
     CanalGancho canal;
-    std::thread observador([&] {
+    trelvo::nucleo::Trabalhador observador("observador", "teste");
+    ASSERT_TRUE(observador.iniciar([&] {
         observar_fila_do_gancho(g.fila, canal, nanossegundos_monotonicos,
                                 [&] { return teclado->injetar_tecla_neutra(); });
-    });
+    }));
 
     // The bar page's answer to "atalho-barra": the n-th piece's window.
     plataforma::JanelasAtalhoFalsas janelas;
@@ -188,9 +191,9 @@ TEST(GanchoX11, SuperMaisDigitoChegaAoAtalhoEOutroClienteNaoOVe) {
     }
 
     parar = true;
-    thread_do_gancho.join();
+    thread_do_gancho.parar();
     g.fila.fechar();
-    observador.join();
+    observador.parar();
 }
 
 // Another program already grabs Super+1: our grab is refused, logged once,
@@ -217,11 +220,12 @@ TEST(GanchoX11, CapturaRecusadaSoObserva) {
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
     for (int i = 0; i < 5; ++i) gancho->bombear(20ms);
     EXPECT_FALSE(capturando.load()) << "a captura recusada não pode contar como da barra";
-    std::thread t([&] {
+    trelvo::nucleo::Trabalhador t("t", "teste");
+    ASSERT_TRUE(t.iniciar([&] {
         for (int i = 0; i < 40; ++i) gancho->bombear(20ms);
-    });
+    }));
     digitar("a");
-    t.join();
+    t.parar();
     gancho->remover();
     XCloseDisplay(dono);
 
@@ -267,9 +271,10 @@ TEST(GanchoX11, BombaSemPrazoAcordadaSegueACondicao) {
                                                        [&] { return quer.load(); }, &capturando);
     std::string erro;
     ASSERT_TRUE(gancho->instalar(erro)) << erro;
-    std::thread bomba([&] {
+    trelvo::nucleo::Trabalhador bomba("bomba", "teste");
+    ASSERT_TRUE(bomba.iniciar([&] {
         while (!parar.load()) gancho->bombear(std::chrono::milliseconds::max());
-    });
+    }));
     EXPECT_TRUE(teste::esperar_ate([&] { return capturando.load(); }, 10s));
     for (const bool q : {false, true, false}) {
         quer = q;
@@ -278,7 +283,7 @@ TEST(GanchoX11, BombaSemPrazoAcordadaSegueACondicao) {
     }
     parar = true;
     gancho->acordar();
-    bomba.join();
+    bomba.parar();
     gancho->remover();
 }
 

@@ -7,8 +7,6 @@
 // as such.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None macro breaks its headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,9 +24,14 @@
 
 #include "ferramentas/apoio.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/x11/captura_vidro_x11.hpp"
 #include "plataforma/x11/janelas_sobre_barra_x11.hpp"
 #include "plataforma/x11/x11_comum.hpp"
+
+// Last: Xlib's macros (Status) would clash with the project's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -427,7 +430,11 @@ TEST(CapturaVidroX11, uma_conexao_que_sobrevive_ao_servidor) {
     // rectangle skips, no picture counts a failure) and the process lives on.
     // The loss met on one thread, the connection closed on another.
     servidor.parar();
-    std::thread([&] { EXPECT_EQ(captura->retangulo_da_barra(), std::nullopt); }).join();
+    {
+        trelvo::nucleo::Trabalhador outra("outra", "teste");
+        ASSERT_TRUE(outra.iniciar([&] { EXPECT_EQ(captura->retangulo_da_barra(), std::nullopt); }));
+        outra.parar();
+    }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(captura->retangulo_da_barra(), std::nullopt);
         EXPECT_EQ(captura->capturar(Retangulo{0, 0, 400, 40}, 200, 20), std::nullopt);

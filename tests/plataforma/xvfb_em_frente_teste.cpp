@@ -1,9 +1,6 @@
 // The window in front on a real X server with no window manager: the test
 // plays the manager's part on the root window, so each state is exact.
 #include <gtest/gtest.h>
-// After gtest: Xlib's None macro breaks its headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <string>
@@ -12,7 +9,12 @@
 
 #include "ferramentas/apoio.hpp"
 #include "nucleo/pastas.hpp"
+#include "nucleo/thread.hpp"
 #include "plataforma/x11/x11_em_frente.hpp"
+
+// Last: Xlib's macros (None, Status) break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace trelvo::plataforma {
 namespace {
@@ -90,9 +92,10 @@ TEST(JanelaEmFrenteX11, EsperaATrocaDaJanelaAtiva) {
     ASSERT_TRUE(em_frente->esperar_troca(0ms));
     const auto quanto = [&](auto&& mudar, milliseconds limite) {
         const auto inicio = steady_clock::now();
-        std::thread t(mudar);
+        trelvo::nucleo::Trabalhador t("mudanca", "teste");
+        EXPECT_TRUE(t.iniciar(mudar));
         const bool ok = em_frente->esperar_troca(limite);
-        t.join();
+        t.parar();
         EXPECT_TRUE(ok);
         return duration_cast<milliseconds>(steady_clock::now() - inicio);
     };

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
 #include "contexto/contexto.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 using namespace std::chrono_literals;
@@ -53,6 +53,8 @@ int main() {
       addEventListener('load', () => window.__TRELVO__.invocar('carregou'));
     )");
     std::shared_ptr<Aplicacao> app;
+    // Measures the memory once the round trips are done; joined when the run ends.
+    trelvo::nucleo::Trabalhador medicao("medicao", "desempenho");
     c.ao_comando = [&](ChamadaIpc ch) {
         if (ch.comando == "nada") return ch.resposta->ok(nullptr);
         ch.resposta->ok(nullptr);
@@ -60,8 +62,8 @@ int main() {
             app->janela("main")->avaliar_script("__medirIdaEVolta(3000)");
         } else if (ch.comando == "ida-e-volta") {
             std::printf("ida e volta de um comando vazio: %s\n", ch.args.dump().c_str());
-            std::thread([&] {
-                std::this_thread::sleep_for(3s);
+            const auto iniciada = medicao.iniciar([&] {
+                if (!medicao.dormir_por(3s)) return;
                 long so_barra = medir("só a barra");
                 OpcoesJanela reserva;
                 reserva.rotulo = "painel-1";
@@ -82,15 +84,21 @@ int main() {
                 config.centralizada = true;
                 config.soltar_arquivos = false;
                 app->criar_janela(config);
-                std::this_thread::sleep_for(5s);
+                if (!medicao.dormir_por(5s)) return;
                 long tres = medir("barra, painel reserva e configurações");
                 std::printf("as duas janelas a mais somam %ld KiB (%.1f MiB)\n", tres - so_barra,
                             (tres - so_barra) / 1024.0);
                 app->sair(0);
-            }).detach();
+            });
+            if (!iniciada) {
+                std::fprintf(stderr, "%s\n", iniciada.erro().c_str());
+                app->sair(1);
+            }
         }
     };
     gtk::OpcoesGtk og;
     og.usar_pasta_de_dados = false;
-    return bancada::executar_gtk(std::move(c), og, app);
+    const int codigo = bancada::executar_gtk(std::move(c), og, app);
+    medicao.parar();
+    return codigo;
 }

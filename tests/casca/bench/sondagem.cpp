@@ -6,10 +6,10 @@
 //  3. is WebGL2 available?
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "bench/comum.hpp"
 #include "casca/gtk.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace trelvo::casca;
 using namespace std::chrono_literals;
@@ -58,22 +58,29 @@ int main(int argc, char** argv) {
                           janela("painel-mapeado", false, 300, 300)};
     c.contexto.janelas.back().oculta_mapeada = true;
     std::shared_ptr<Aplicacao> app;
+    // Moves and resizes the windows once every page loaded; joined when the run ends.
+    trelvo::nucleo::Trabalhador roteiro("roteiro", "sondagem");
     int carregadas = 0, relatorios = 0;
     c.ao_comando = [&](ChamadaIpc ch) {
         ch.resposta->ok(nullptr);
         if (ch.comando == "carregou") {
             std::printf("%s carregou; localStorage anterior: %s\n", ch.rotulo.c_str(),
                         ch.args["anterior"].dump().c_str());
-            if (++carregadas == 5)
-                std::thread([&] {
+            if (++carregadas == 5) {
+                const auto iniciado = roteiro.iniciar([&] {
                     app->janela("painel-movido")->definir_posicao(-32000, -32000);
-                    std::this_thread::sleep_for(2s);
+                    if (!roteiro.dormir_por(2s)) return;
                     for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"})
                         app->janela(r)->definir_tamanho(400, 300);
-                    std::this_thread::sleep_for(1s);
+                    if (!roteiro.dormir_por(1s)) return;
                     for (auto r : {"main", "painel-oculto", "painel-fora", "painel-movido", "painel-mapeado"})
                         app->janela(r)->avaliar_script("__relatar()");
-                }).detach();
+                });
+                if (!iniciado) {
+                    std::fprintf(stderr, "%s\n", iniciado.erro().c_str());
+                    app->sair(1);
+                }
+            }
         } else if (ch.comando == "relatorio") {
             auto pos = app->janela(ch.rotulo)->posicao_externa();
             std::printf("%s (em 3 s; redimensionada a 400x300 aos 2 s; posição %d,%d): %s\n", ch.rotulo.c_str(),
@@ -81,5 +88,7 @@ int main(int argc, char** argv) {
             if (++relatorios == 5) app->sair(0);
         }
     };
-    return bancada::executar_gtk(std::move(c), og, app);
+    const int codigo = bancada::executar_gtk(std::move(c), og, app);
+    roteiro.parar();
+    return codigo;
 }
