@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -34,7 +36,7 @@ public:
             ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
             return;
         porta_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] {
+        const auto iniciado = thread_.iniciar([this] {
             for (;;) {
                 const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c < 0) return;  // closed by the destructor
@@ -42,10 +44,11 @@ public:
                 abertas_.push_back(c);
             }
         });
+        if (!iniciado) throw std::runtime_error(iniciado.erro());
     }
     ~ProxyMudo() {
         if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
+        thread_.parar();
         if (fd_ >= 0) ::close(fd_);
         for (int c : abertas_) ::close(c);
     }
@@ -55,7 +58,7 @@ public:
 private:
     int fd_ = -1;
     int porta_ = 0;
-    std::thread thread_;
+    trelvo::nucleo::Trabalhador thread_{"proxy", "teste"};
     std::atomic<int> conexoes_{0};
     std::vector<int> abertas_;  // the accepting thread's, until it is joined
 };

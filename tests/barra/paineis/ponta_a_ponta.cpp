@@ -176,20 +176,20 @@ int main() {
     }
     std::shared_ptr<casca::Aplicacao> app = *criada;
 
-    std::mutex mt;
-    std::vector<std::thread> tarefas;
+    nucleo::GrupoDeThreads tarefas;
     OpcoesPaineis op;
     op.em_frente = plataforma::criar_janela_em_frente_x11();
     op.iniciar_tarefa = [&](std::string nome, std::function<void()> corpo) {
-        std::lock_guard lk(mt);
-        tarefas.push_back(nucleo::iniciar_thread(std::move(nome), "painel", std::move(corpo)));
+        const std::string qual = nome;
+        const auto iniciada = tarefas.iniciar(std::move(nome), "painel", std::move(corpo));
+        estado->verificar(iniciada.ok(), "tarefa " + qual + " iniciada");
     };
     op.usar_portugues = [](nucleo::IdiomaConfig) { return true; };
     auto frente = op.em_frente;
     auto paineis = instalar_paineis(*app, barra, std::move(op));
     instalar_comandos_paineis(despachante, paineis);
 
-    std::thread roteiro;
+    nucleo::Trabalhador roteiro("roteiro", "teste");
     std::function<void()> passos;
     auto cenario = [&] {
         try {
@@ -426,19 +426,15 @@ int main() {
     };
 
     int codigo = app->executar([&](casca::Aplicacao&, const casca::EventoExecucao& ev) {
-        if (ev.tipo == casca::TipoEventoExecucao::pronto)
-            roteiro = nucleo::iniciar_thread("roteiro", "teste", [&] { cenario(); });
+        if (ev.tipo == casca::TipoEventoExecucao::pronto && !roteiro.iniciar([&] { cenario(); })) {
+            estado->verificar(false, "roteiro iniciado");
+            app->sair(1);
+        }
     });
-    if (roteiro.joinable()) roteiro.join();
+    roteiro.parar();
     // The panels' waits (the idle watch among them) end with the application's tasks.
     aplicacao::parar_tarefas_do_app(*app);
-    std::vector<std::thread> restantes;
-    {
-        std::lock_guard lk(mt);
-        restantes.swap(tarefas);
-    }
-    for (auto& t : restantes)
-        if (t.joinable()) t.join();
+    tarefas.parar_e_juntar();
     barra_linux.reset();
     std::printf("%s (%d falhas)\n", codigo == 0 ? "PASSOU" : "FALHOU", estado->falhas);
     return codigo == 0 && estado->falhas == 0 ? 0 : 1;
