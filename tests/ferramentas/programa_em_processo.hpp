@@ -13,6 +13,7 @@
 #include "app/montagem.hpp"
 #include "casca/casca.hpp"
 #include "ferramentas/apoio.hpp"
+#include "nucleo/thread.hpp"
 
 namespace teste {
 
@@ -51,18 +52,17 @@ void depois_de_configurar(trelvo::app::PecasDaPartida& p, Depois depois) {
 template <class Preparar>
 int rodar_conduzido(trelvo::app::PecasDaPartida p, Preparar preparar,
                     std::function<void(trelvo::casca::Aplicacao&)> conduzir) {
-    std::thread condutor;
+    trelvo::nucleo::Trabalhador condutor("condutor", "teste");
     depois_de_configurar(p, [&](trelvo::casca::Aplicacao& app) -> trelvo::nucleo::Status {
         if constexpr (std::is_void_v<std::invoke_result_t<Preparar&, trelvo::casca::Aplicacao&>>) {
             preparar(app);
         } else {
             if (auto s = preparar(app); !s) return s;
         }
-        condutor = std::thread([&app, &conduzir] { conduzir(app); });
-        return trelvo::nucleo::Status::sucesso();
+        return condutor.iniciar([&app, &conduzir] { conduzir(app); });
     });
     const int codigo = trelvo::app::partida_normal(p);
-    if (condutor.joinable()) condutor.join();
+    condutor.parar();
     return codigo;
 }
 
