@@ -218,6 +218,9 @@ TEST(ProcessosLinux, NomesDoExecutavelTemposEMemoria) {
     a.link("proc/301/exe", "/usr/lib/firefox-esr/firefox-esr (deleted)");
     a.arquivo("proc/45/stat", stat(45, "outro usuario", 0, 3, 4));  // exe and statm unreadable
     a.arquivo("proc/46/stat", "46 (cortado) S 1\n");                // not a whole stat line
+    // A read that fails after the open, as a process's does when it ends
+    // between the two: the process is left out, the list goes on.
+    a.pasta("proc/47/stat");
     a.pasta("proc/self").pasta("proc/sys");
 
     ProcessosLinux p({a.raiz(), 100, 4096});

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "nucleo/arquivo_limitado.hpp"
 
 namespace fs = std::filesystem;
 
 namespace trelvo::plataforma::sys {
 
+namespace {
+// The largest of these files here is a mount table of some thousand lines.
+constexpr std::uintmax_t kMaiorArquivo = 4u << 20;
+}  // namespace
+
 std::optional<std::string> ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::string s((std::istreambuf_iterator<char>(f)), {});
-    if (f.bad()) return std::nullopt;
-    return s;
+    // Not through a stream: when a read fails midway (a process gone between
+    // the open and the read of its /proc file), libstdc++'s stream buffer
+    // throws out of an input iterator, past every caller.
+    return nucleo::ler_arquivo_limitado(p, kMaiorArquivo);
 }
 
 std::optional<std::string> ler_linha(const fs::path& p) {

@@ -2,10 +2,9 @@
 
 #include <png.h>
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <vector>
+
+#include "nucleo/arquivo_limitado.hpp"
 
 namespace trelvo::plataforma {
 
@@ -30,13 +29,9 @@ std::optional<Bitmap> ler_png(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Bitmap> ler_arquivo_png(const std::filesystem::path& arquivo) {
-    std::error_code ec;
-    const auto tamanho = std::filesystem::file_size(arquivo, ec);
-    if (ec || tamanho > 16u << 20) return std::nullopt;
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return ler_png(bytes);
+    const auto lido = nucleo::ler_arquivo_limitado(arquivo, 16u << 20);
+    if (!lido) return std::nullopt;
+    return ler_png(std::span(reinterpret_cast<const std::uint8_t*>(lido->data()), lido->size()));
 }
 
 }  // namespace trelvo::plataforma

@@ -42,8 +42,11 @@ inline long pss_kib(pid_t pid) {
 }
 
 inline pid_t pai_de(pid_t pid) {
+    // One line, read by the stream's own operations: a process that ends
+    // while read fails the stream, where an input iterator would throw.
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), {});
+    std::string s;
+    std::getline(f, s);
     auto fim = s.rfind(')');
     if (fim == std::string::npos) return 0;
     std::istringstream in(s.substr(fim + 2));
