@@ -204,6 +204,15 @@ TEST_F(Tela, TeclasChegamNaOrdemDeQuemAperta) {
     EXPECT_EQ(s.erro(), "a tecla TeclaQueNaoExiste não existe neste teclado");
 }
 
+// The end-to-end runs type through xdotool, which a loaded machine can keep
+// from running between a key's press and its release for longer than the
+// repeat delay: the private display types each key once, however long held.
+TEST_F(Tela, TeclaSeguraNaoSeRepete) {
+    XKeyboardState estado{};
+    XGetKeyboardControl(d_, &estado);
+    EXPECT_EQ(estado.global_auto_repeat, AutoRepeatModeOff);
+}
+
 TEST_F(Tela, MensagemDeAcaoAoPainelNaJanelaRaiz) {
     auto t = criar_teclado_e_area_x11();
     XSelectInput(d_, DefaultRootWindow(d_), StructureNotifyMask);
