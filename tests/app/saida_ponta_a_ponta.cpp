@@ -84,6 +84,8 @@ TEST(SaidaReal, SaiLimpoLogoDepoisDeAparecer) {
     env["NO_PROXY"] = "";
     env["no_proxy"] = "";
     const fs::path log = *tmp / "Trelvo" / "trelvo.log";
+    // The installer's mode gives up on a copy after 10 s: its own account says which step held it.
+    teste::LogSeFalhar mostrar_log(log, [] { return ::testing::Test::HasFailure(); });
     for (const char* modo : {"SIGTERM", "instalador"}) {
         SCOPED_TRACE(modo);
         const int antes = proxy.conexoes();
