@@ -68,6 +68,8 @@ std::string previsao_de_agora() {
     const std::time_t agora = std::time(nullptr);
     const std::time_t desvio = (agora - agora % 3600) - de_carimbo(passos[0]["time"].get<std::string>());
     for (auto& p : passos) p["time"] = carimbo(de_carimbo(p["time"].get<std::string>()) + desvio);
+    // A run that crosses the hour reads the next step as the current one: it reads the same.
+    if (passos.size() > 1) passos[1]["data"]["instant"] = passos[0]["data"]["instant"];
     return j.dump();
 }
 
