@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/thread.hpp"
 
 using namespace std::chrono_literals;
@@ -36,7 +37,7 @@ public:
             ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
             return;
         porta_ = ntohs(a.sin_port);
-        const auto iniciado = thread_.iniciar([this] {
+        ::teste::iniciar_ou_lancar(thread_, [this] {
             for (;;) {
                 const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c < 0) return;  // closed by the destructor
@@ -44,7 +45,6 @@ public:
                 abertas_.push_back(c);
             }
         });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
     }
     ~ProxyMudo() {
         if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);

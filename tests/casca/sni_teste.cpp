@@ -17,6 +17,7 @@
 
 #include "ferramentas/bandeja_de_teste.hpp"
 #include "ferramentas/barramento_de_teste.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 
@@ -49,7 +50,7 @@ public:
         };
         o.ao_mudar_registro = [this](bool r) { registrado_ = r; };
         std::promise<void> pronto;
-        const auto iniciado = thread_.iniciar([this, o = std::move(o), &pronto]() mutable {
+        ::teste::iniciar_ou_lancar(thread_, [this, o = std::move(o), &pronto]() mutable {
             ctx_ = g_main_context_new();
             g_main_context_push_thread_default(ctx_);
             laco_ = g_main_loop_new(ctx_, FALSE);
@@ -66,7 +67,6 @@ public:
             g_main_context_pop_thread_default(ctx_);
             g_main_context_unref(ctx_);
         });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
         pronto.get_future().wait();
     }
     ~Dono() {

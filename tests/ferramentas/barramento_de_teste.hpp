@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/thread.hpp"
 
 namespace teste_dbus {
@@ -77,8 +78,7 @@ class Servico {
 public:
     Servico(std::string nome, std::string caminho, std::string xml, const GDBusInterfaceVTable* vtable, void* dados)
         : nome_(std::move(nome)), caminho_(std::move(caminho)), xml_(std::move(xml)), vtable_(vtable), dados_(dados) {
-        const auto iniciado = thread_.iniciar([this] { executar(); });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
+        ::teste::iniciar_ou_lancar(thread_, [this] { executar(); });
         EXPECT_TRUE(esperar_ate([this] { return pronto_.load(); })) << "o serviço " << nome_ << " não subiu";
     }
     ~Servico() {

@@ -1,4 +1,5 @@
 #include "ferramentas/servidor_https.hpp"
+#include "ferramentas/trabalhador.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -146,8 +147,7 @@ ServidorHttps::ServidorHttps(std::vector<std::string> hosts, Manipulador m)
     socklen_t t = sizeof a;
     getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &t);
     porta_ = ntohs(a.sin_port);
-    const auto iniciado = thread_.iniciar([this] { aceitar(); });
-    if (!iniciado) throw std::runtime_error(iniciado.erro());
+    ::teste::iniciar_ou_lancar(thread_, [this] { aceitar(); });
 }
 
 ServidorHttps::~ServidorHttps() {

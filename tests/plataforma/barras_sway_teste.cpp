@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/json.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/linux/barras_sway.hpp"
@@ -88,8 +89,7 @@ public:
         : ipc_(escutar(pasta / "sway.sock")), wayland_(escutar(pasta / "wayland-9")) {
         ::setenv("SWAYSOCK", (pasta / "sway.sock").c_str(), 1);
         ::setenv("WAYLAND_DISPLAY", (pasta / "wayland-9").c_str(), 1);
-        const auto iniciado = laco_.iniciar([this] { servir(); });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
+        ::teste::iniciar_ou_lancar(laco_, [this] { servir(); });
     }
     ~SwayDeTeste() {
         parar_ = true;

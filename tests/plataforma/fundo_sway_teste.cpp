@@ -19,6 +19,7 @@
 
 #include "ferramentas/apoio.hpp"
 #include "ferramentas/pasta_temporaria.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/thread.hpp"
 
 namespace trelvo::plataforma {
@@ -63,7 +64,7 @@ public:
         std::strncpy(a.sun_path, caminho_.c_str(), sizeof a.sun_path - 1);
         EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
         EXPECT_EQ(::listen(fd_, 1), 0);
-        const auto iniciado = t_.iniciar([this] {
+        ::teste::iniciar_ou_lancar(t_, [this] {
             const int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             char buf[4096];
@@ -75,7 +76,6 @@ public:
             (void)::recv(c, &x, 1, 0);
             ::close(c);
         });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
     }
     ~FalsoSway() {
         ::shutdown(fd_, SHUT_RDWR);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/pasta_de_teste.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/gerenciador_de_arquivos.hpp"
@@ -31,8 +32,7 @@ constexpr const char* kInterface = R"(
 class GerenciadorNoBarramento {
 public:
     GerenciadorNoBarramento() {
-        const auto iniciado = thread_.iniciar([this] { rodar(); });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
+        ::teste::iniciar_ou_lancar(thread_, [this] { rodar(); });
         std::unique_lock lk(m_);
         cv_.wait(lk, [this] { return pronto_; });
     }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ferramentas/apoio.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/pastas.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/falsos/radios_falsos.hpp"
@@ -63,8 +64,7 @@ public:
     };
 
     explicit NetworkManagerFalso(bool mudo = false) : mudo_(mudo) {
-        const auto iniciado = t_.iniciar([this] { rodar(); });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
+        ::teste::iniciar_ou_lancar(t_, [this] { rodar(); });
         std::unique_lock lk(m_);
         cv_.wait(lk, [&] { return pronto_; });
     }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ferramentas/pasta_temporaria.hpp"
+#include "ferramentas/trabalhador.hpp"
 #include "nucleo/codificacao.hpp"
 #include "nucleo/thread.hpp"
 #include "plataforma/falsos/midia_falsa.hpp"
@@ -60,8 +61,7 @@ public:
 
     // mudo: owns the name and drops every call it gets.
     ReprodutorNoBarramento(std::string nome, bool mudo) : nome_(std::move(nome)), mudo_(mudo) {
-        const auto iniciado = t_.iniciar([this] { rodar(); });
-        if (!iniciado) throw std::runtime_error(iniciado.erro());
+        ::teste::iniciar_ou_lancar(t_, [this] { rodar(); });
         std::unique_lock lk(m_);
         cv_.wait(lk, [&] { return pronto_; });
     }
